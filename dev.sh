@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Set-up, build and test in one place: `./dev.sh run` plays, `./dev.sh test` checks everything.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libfltk1.3-dev libpng-dev
+  zlib1g-dev libcairo2-dev xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core
+  clang libclang-rt-14-dev valgrind)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+build() { # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$dir" -j "$(jobs)"
+}
+
+xvfb() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
+
+case "${1:-}" in
+  run)
+    install_missing
+    build build
+    exec build/app/kaltora "${@:2}"
+    ;;
+  test)
+    install_missing
+    build build
+    xvfb ctest --test-dir build --output-on-failure -j "$(jobs)"
+    build build-asan -DKALTORA_SANITIZE=ON
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      xvfb ctest --test-dir build-asan --output-on-failure -j "$(jobs)" -L sanitize
+    ;;
+  install-deps)
+    install_missing
+    ;;
+  *)
+    echo "usage: ./dev.sh run | test | install-deps" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,161 @@
+// Headless front end to the engine: perft, self-play, single choices, evaluation, bench.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "choice.h"
+#include "position.h"
+#include "search.h"
+#include "tool_commands.h"
+
+namespace {
+
+const char* USAGE =
+    "usage: kaltora-engine COMMAND ...\n"
+    "  perft POSITION DEPTH      count move sequences of DEPTH plies (a pass is a ply)\n"
+    "  play [--dark L] [--light L] [--seed S] [--games N] [--stats] [--check]\n"
+    "                            computer self-play, one line per game: moves and Dark-Light\n"
+    "  solve POSITION [--level L] the computer's choice there, not played\n"
+    "  eval POSITION             evaluate, frontier, weights and moves for the side to move\n"
+    "  bench                     fixed workload: nodes, seconds, nodes per second\n"
+    "POSITION is 'start' or 64 squares a1 b1 .. h1 a2 .. h8 of X (Dark), O (Light) or -,\n"
+    "then the side to move X or O (one space before it allowed; one argument or two).\n"
+    "Levels: 1 (strongest) to 3.\n";
+
+void discard_message(const char*) {}
+void discard_event() {}
+
+int fail(const std::string& why) {
+    std::fprintf(stderr, "kaltora-engine: %s\n", why.c_str());
+    return 2;
+}
+
+// A position may come as one argument or as the 64 squares and the side in two.
+bool take_position(rev_board& game, std::vector<std::string>& args, std::string& error) {
+    if (args.empty()) {
+        error = "missing POSITION";
+        return false;
+    }
+    std::string text = args[0];
+    args.erase(args.begin());
+    if (text.size() == 64 && !args.empty() && args[0].size() == 1) {
+        text += args[0];
+        args.erase(args.begin());
+    }
+    return set_position(game, text, error);
+}
+
+bool take_number(const std::string& s, int lo, int hi, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0' || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+uint64_t perft(rev_board& g, int depth) {
+    if (depth == 0) return 1;
+    int32_t moves[64], n = 0;
+    for (int32_t p = g.discs; p < 64; p++)
+        if (g.is_legal_square(square_order[p], g.side)) moves[n++] = square_order[p];
+    if (n == 0) {
+        g.side = opponent(g.side);
+        uint64_t count = g.count_moves() > 0 ? perft(g, depth - 1) : 0;
+        g.side = opponent(g.side);
+        return count;
+    }
+    uint64_t count = 0;
+    for (int32_t k = 0; k < n; k++) {
+        g.make_move(moves[k]);
+        count += perft(g, depth - 1);
+        g.undo_move();
+    }
+    return count;
+}
+
+const char* mode_name(int32_t mode) {
+    switch (mode) {
+        case MODE_MIDGAME: return "midgame";
+        case MODE_EXACT: return "exact";
+        case MODE_WLD: return "wld";
+        default: return "random";
+    }
+}
+
+std::string choice_square(int32_t square) {
+    return square == 0 ? "pass" : square == -1 ? "none" : square_name(square);
+}
+
+}  // namespace
+
+rev_board& tool_game() {
+    static rev_board game;
+    static bool hooked = false;
+    if (!hooked) {
+        game.dark_level = game.light_level = 0;
+        game.on_message = discard_message;
+        game.on_status = discard_event;
+        game.on_animate = discard_event;
+        hooked = true;
+    }
+    return game;
+}
+
+int cmd_perft(std::vector<std::string> args) {
+    rev_board& game = tool_game();
+    std::string error;
+    if (!take_position(game, args, error)) return fail(error);
+    int depth;
+    if (args.size() != 1 || !take_number(args[0], 0, 60, depth))
+        return fail("perft needs POSITION and a DEPTH of 0 to 60");
+    std::printf("%llu\n", static_cast<unsigned long long>(perft(game, depth)));
+    return 0;
+}
+
+int cmd_solve(std::vector<std::string> args) {
+    rev_board& game = tool_game();
+    std::string error;
+    if (!take_position(game, args, error)) return fail(error);
+    int level = 1;
+    if (args.size() == 2 && args[0] == "--level") {
+        if (!take_number(args[1], 1, 3, level)) return fail("--level takes 1, 2 or 3");
+    } else if (!args.empty()) {
+        return fail("unexpected argument '" + args[0] + "'");
+    }
+    srand(1);
+    move_choice c = choose_move(game, level);
+    std::printf("move %s mode %s depth %d value %d nodes %llu\n", choice_square(c.square).c_str(),
+                mode_name(c.mode), c.depth, c.value, static_cast<unsigned long long>(c.nodes));
+    return 0;
+}
+
+int cmd_eval(std::vector<std::string> args) {
+    rev_board& game = tool_game();
+    std::string error;
+    if (!take_position(game, args, error)) return fail(error);
+    if (!args.empty()) return fail("unexpected argument '" + args[0] + "'");
+    std::printf("evaluate %d frontier %d weights %d moves %d\n", game.evaluate(),
+                game.frontier_total(), game.weighted_discs(), game.count_moves());
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return fail("missing COMMAND; try --help");
+    std::string command = args[0];
+    args.erase(args.begin());
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (command == "perft") return cmd_perft(args);
+    if (command == "play") return cmd_play(args);
+    if (command == "solve") return cmd_solve(args);
+    if (command == "eval") return cmd_eval(args);
+    if (command == "bench") return cmd_bench(args);
+    return fail("unknown command '" + command + "'; try --help");
+}

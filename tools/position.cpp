@@ -1,0 +1,60 @@
+#include "position.h"
+
+#include "board.h"
+#include "search.h"
+
+std::string square_name(int index) {
+    return std::string(1, char('a' + index % 10 - 1)) + char('1' + index / 10 - 1);
+}
+
+bool set_position(rev_board& game, const std::string& text, std::string& error) {
+    std::string t = text == "start"
+                        ? "---------------------------OX------XO--------------------------- X"
+                        : text;
+    if (t.size() == 66 && t[64] == ' ') t.erase(64, 1);
+    if (t.size() != 65) {
+        error = "position must be 64 squares and the side to move, got " +
+                std::to_string(t.size()) + " characters";
+        return false;
+    }
+    for (int k = 0; k < 64; k++) {
+        char c = t[k];
+        if (c != 'X' && c != 'O' && c != '-') {
+            error = "square " + square_name(square_index(k % 8, k / 8)) + " holds '" +
+                    std::string(1, c) + "', expected X, O or -";
+            return false;
+        }
+    }
+    if (t[64] != 'X' && t[64] != 'O') {
+        error = "side to move must be X or O, got '" + std::string(1, t[64]) + "'";
+        return false;
+    }
+    for (int index : {44, 45, 54, 55}) {
+        int k = (index / 10 - 1) * 8 + index % 10 - 1;
+        if (t[k] == '-') {
+            error = "centre square " + square_name(index) + " is empty";
+            return false;
+        }
+    }
+    // new_game lays the frame and clears the stacks; no computer may move in it.
+    int32_t dark_level = game.dark_level, light_level = game.light_level;
+    game.dark_level = game.light_level = 0;
+    game.new_game();
+    game.dark_level = dark_level;
+    game.light_level = light_level;
+    game.discs = game.dark_count = game.light_count = 0;
+    for (int k = 0; k < 64; k++) {
+        int index = square_index(k % 8, k / 8);
+        board[index] = t[k] == 'X' ? DARK : t[k] == 'O' ? LIGHT : EMPTY;
+        game.discs += board[index] != EMPTY;
+        game.dark_count += board[index] == DARK;
+        game.light_count += board[index] == LIGHT;
+    }
+    int p = 0;
+    for (int occupied = 1; occupied >= 0; occupied--)
+        for (int index : initial_square_order)
+            if ((board[index] != EMPTY) == (occupied == 1)) square_order[p++] = index;
+    game.side = t[64] == 'X' ? DARK : LIGHT;
+    game.sync_cells();
+    return true;
+}

@@ -1,0 +1,83 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "board.h"
+#include "choice.h"
+#include "position.h"
+#include "search.h"
+#include "tool_commands.h"
+
+namespace {
+
+std::string transcript;
+bool print_stats = false;
+
+void record_move() { transcript += square_name(square_order[tool_game().discs - 1]); }
+
+const char* mode_label(int32_t mode) {
+    return mode == MODE_MIDGAME ? "midgame" : mode == MODE_EXACT ? "exact" : mode == MODE_WLD ? "wld" : "random";
+}
+
+void stats_line(const move_choice& c) {
+    const rev_board& g = tool_game();
+    std::fprintf(stderr, "move %d side %c empties %d mode %s depth %d value %d nodes %llu ms %.3f\n",
+                 g.discs - 3, g.side == DARK ? 'X' : 'O', 64 - g.discs, mode_label(c.mode), c.depth,
+                 c.value, static_cast<unsigned long long>(c.nodes), c.ms);
+}
+
+// Plays one game the way the window does: new_game, then hand-overs until it has ended.
+void play_game(rev_board& g) {
+    transcript.clear();
+    g.new_game();
+    while (g.running) {
+        g.next_turn();
+        g.computer_turn();
+    }
+}
+
+int usage_error(const std::string& why) {
+    std::fprintf(stderr, "kaltora-engine: %s\n", why.c_str());
+    return 2;
+}
+
+bool number(const std::string& s, long lo, long hi, long& out) {
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 10);
+    return !s.empty() && *end == '\0' && out >= lo && out <= hi;
+}
+
+}  // namespace
+
+int cmd_play(std::vector<std::string> args) {
+    long dark = 1, light = 1, games = 1, seed = 0;
+    bool seeded = false;
+    for (size_t k = 0; k < args.size(); k++) {
+        const std::string& a = args[k];
+        if (a == "--stats") {
+            print_stats = true;
+            continue;
+        }
+        if (k + 1 >= args.size()) return usage_error("unknown or incomplete option '" + a + "'");
+        const std::string& v = args[++k];
+        bool ok = a == "--dark"    ? number(v, 1, 3, dark)
+                  : a == "--light" ? number(v, 1, 3, light)
+                  : a == "--games" ? number(v, 1, 100000000, games)
+                  : a == "--seed"  ? (seeded = number(v, 0, 4294967295L, seed))
+                                   : false;
+        if (!ok) return usage_error("bad option '" + a + " " + v + "'");
+    }
+    rev_board& g = tool_game();
+    g.dark_level = static_cast<int32_t>(dark);
+    g.light_level = static_cast<int32_t>(light);
+    g.on_status = record_move;
+    if (print_stats) on_choice = stats_line;
+    seed_fixed = seeded;
+    fixed_seed = static_cast<unsigned>(seed);
+    for (long n = 0; n < games; n++) {
+        play_game(g);
+        std::printf("%s %d-%d\n", transcript.c_str(), g.dark_count, g.light_count);
+    }
+    return 0;
+}
