@@ -42,7 +42,7 @@ case "${1:-}" in
     xvfb ctest --test-dir build --output-on-failure -j "$(jobs)"
     build build-asan -DKALTORA_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      xvfb ctest --test-dir build-asan --output-on-failure -j "$(jobs)" -L sanitize
+      xvfb ctest --test-dir build-asan --output-on-failure -j "$(jobs)"
     ;;
   install-deps)
     install_missing

@@ -57,26 +57,6 @@ bool take_number(const std::string& s, int lo, int hi, int& out) {
     return true;
 }
 
-uint64_t perft(rev_board& g, int depth) {
-    if (depth == 0) return 1;
-    int32_t moves[64], n = 0;
-    for (int32_t p = g.discs; p < 64; p++)
-        if (g.is_legal_square(square_order[p], g.side)) moves[n++] = square_order[p];
-    if (n == 0) {
-        g.side = opponent(g.side);
-        uint64_t count = g.count_moves() > 0 ? perft(g, depth - 1) : 0;
-        g.side = opponent(g.side);
-        return count;
-    }
-    uint64_t count = 0;
-    for (int32_t k = 0; k < n; k++) {
-        g.make_move(moves[k]);
-        count += perft(g, depth - 1);
-        g.undo_move();
-    }
-    return count;
-}
-
 const char* mode_name(int32_t mode) {
     switch (mode) {
         case MODE_MIDGAME: return "midgame";
