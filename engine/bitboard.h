@@ -4,6 +4,12 @@
 #include <cstdint>
 
 namespace bb {
+// Each instruction set's build gets its own names, so the linker never mixes the two.
+#ifdef __AVX2__
+inline namespace avx2 {
+#else
+inline namespace generic {
+#endif
 
 constexpr uint64_t NOT_A = 0xfefefefefefefefeULL;  // every column but x = 0
 constexpr uint64_t NOT_H = 0x7f7f7f7f7f7f7f7fULL;  // every column but x = 7
@@ -12,6 +18,7 @@ constexpr uint64_t INNER = NOT_A & NOT_H;
 inline int popcount(uint64_t b) { return __builtin_popcountll(b); }
 
 inline int bit_of_index(int32_t index) { return (index / 10 - 1) * 8 + index % 10 - 1; }
+inline int32_t index_of_bit(int b) { return b % 8 + 10 * (b / 8) + 11; }
 
 // Shifts that move every disc one step in a direction, dropping what leaves the board.
 inline uint64_t east(uint64_t b) { return (b << 1) & NOT_A; }
@@ -24,6 +31,22 @@ inline uint64_t north_east(uint64_t b) { return (b >> 7) & NOT_A; }
 inline uint64_t north_west(uint64_t b) { return (b >> 9) & NOT_H; }
 
 // Squares where the player p captures something of o.
+#ifdef __AVX2__
+typedef uint64_t u64x4 __attribute__((vector_size(32)));
+inline uint64_t mobility(uint64_t p, uint64_t o) {
+    const u64x4 shift = {1, 8, 7, 9}, shift2 = {2, 16, 14, 18};
+    uint64_t h = o & INNER;
+    const u64x4 mask = {h, o, h, h};
+    const u64x4 pp = {p, p, p, p};
+    u64x4 l = mask & (pp << shift), r = mask & (pp >> shift);
+    l |= mask & (l << shift), r |= mask & (r >> shift);
+    u64x4 ml = mask & (mask << shift), mr = mask & (mask >> shift);
+    l |= ml & (l << shift2), r |= mr & (r >> shift2);
+    l |= ml & (l << shift2), r |= mr & (r >> shift2);
+    u64x4 m = (l << shift) | (r >> shift);
+    return (m[0] | m[1] | m[2] | m[3]) & ~(p | o);
+}
+#else
 inline uint64_t mobility(uint64_t p, uint64_t o) {
     uint64_t empty = ~(p | o);
     uint64_t h = o & INNER, moves = 0;
@@ -41,24 +64,60 @@ inline uint64_t mobility(uint64_t p, uint64_t o) {
     fill(h, 9);
     return moves & empty;
 }
+#endif
 
-// Discs of o that p flips by playing on the square with the bit `m`.
-inline uint64_t flips(uint64_t p, uint64_t o, uint64_t m) {
+// rays[b][d]: the squares from bit b outwards in direction d, the first four directions
+// running to higher bits, the last four to lower ones.
+struct ray_table {
+    uint64_t rays[64][8] = {};
+    constexpr ray_table() {
+        const int dx[8] = {1, -1, 0, 1, -1, 1, 0, -1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+        for (int b = 0; b < 64; b++)
+            for (int d = 0; d < 8; d++)
+                for (int x = b % 8 + dx[d], y = b / 8 + dy[d]; x >= 0 && x < 8 && y >= 0 && y < 8;
+                     x += dx[d], y += dy[d])
+                    rays[b][d] |= uint64_t(1) << (y * 8 + x);
+    }
+};
+inline constexpr ray_table RAYS{};
+
+// Discs of o that p flips by playing on bit b: along each ray the first square that is not
+// o must be p, and everything before it flips. Branch-free, since whether a ray flips is
+// data the processor cannot predict.
+#ifdef __AVX2__
+inline uint64_t flips(uint64_t p, uint64_t o, int b) {
+    const u64x4 zero = {0, 0, 0, 0}, one = {1, 1, 1, 1};
+    const u64x4 pp = {p, p, p, p}, oo = {o, o, o, o};
+    u64x4 up, down;  // rays to higher bits, rays to lower bits
+    __builtin_memcpy(&up, RAYS.rays[b], sizeof up);
+    __builtin_memcpy(&down, RAYS.rays[b] + 4, sizeof down);
+    u64x4 x = up & ~oo;
+    u64x4 first = x & (zero - x);
+    u64x4 f = (first - one) & up & ((first & pp) != zero);
+    // The highest bit of each lane: smear it downwards, then keep the top of the smear.
+    u64x4 y = down & ~oo;
+    y |= y >> 1, y |= y >> 2, y |= y >> 4, y |= y >> 8, y |= y >> 16, y |= y >> 32;
+    u64x4 last = y & ~(y >> 1);
+    f |= down & ~(last + last - one) & ((last & pp) != zero);
+    return f[0] | f[1] | f[2] | f[3];
+}
+#else
+inline uint64_t flips(uint64_t p, uint64_t o, int b) {
+    const uint64_t* ray = RAYS.rays[b];
     uint64_t f = 0;
-    auto ray = [&](uint64_t (*step)(uint64_t)) {
-        uint64_t run = 0, x = step(m);
-        while (x & o) run |= x, x = step(x);
-        if (x & p) f |= run;
-    };
-    ray(north_west);
-    ray(north);
-    ray(north_east);
-    ray(west);
-    ray(east);
-    ray(south_west);
-    ray(south);
-    ray(south_east);
+    for (int d = 0; d < 4; d++) {
+        uint64_t x = ray[d] & ~o;
+        uint64_t first = x & (uint64_t(0) - x);
+        f |= (first - 1) & ray[d] & (uint64_t(0) - uint64_t((first & p) != 0));
+    }
+    for (int d = 4; d < 8; d++) {
+        // x | 1 keeps clz defined; a first square off the ray is no own disc
+        uint64_t first = (uint64_t(1) << (63 - __builtin_clzll((ray[d] & ~o) | 1))) & ray[d];
+        f |= ray[d] & ~(2 * first - 1) & (uint64_t(0) - uint64_t((first & p) != 0));
+    }
     return f;
 }
+#endif
 
+}  // namespace avx2 / generic
 }  // namespace bb

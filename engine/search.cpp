@@ -1,8 +1,7 @@
 #include "search.h"
 
-#include "bitboard.h"
 #include "board.h"
-#include "eval.h"
+#include "search_root.h"
 
 move_entry move_stack[MOVE_STACK_SIZE];
 int32_t move_top = 0;
@@ -30,152 +29,11 @@ void sort_moves(int32_t lo, int32_t hi) {
     }
 }
 
-// The search runs on bitboards of the side to move (p) and its opponent (o), and keeps
-// square_order exactly as the mailbox make_move would, since that order decides ties.
-// Measured on 15 cores at 3 GHz class: about 1.2M nodes/s with the mailbox, see bench.
-namespace {
-
-int32_t order_pos[100];  // position of each board index in square_order
-uint64_t index_bit[100];
-
-// make_move's swap of the played square into position `discs`.
-inline void order_play(int32_t index, int32_t discs) {
-    int32_t q = order_pos[index];
-    int32_t e = square_order[discs];
-    square_order[discs] = index;
-    order_pos[index] = discs;
-    square_order[q] = e;
-    order_pos[e] = q;
-}
-
-// One mask for each distinct value of square_weights, built from that table.
-struct weight_masks {
-    uint64_t mask[8] = {};
-    int32_t value[8] = {};
-    int count = 0;
-    weight_masks() {
-        for (int32_t i = 11; i <= 88; i++) {
-            if (board_frame(i)) continue;
-            int k = 0;
-            while (k < count && value[k] != square_weights[i]) k++;
-            if (k == count) value[count++] = square_weights[i];
-            mask[k] |= uint64_t(1) << bb::bit_of_index(i);
-        }
-    }
-    static bool board_frame(int32_t i) { return i % 10 == 0 || i % 10 == 9; }
-};
-const weight_masks WEIGHTS;
-
-int32_t weights(uint64_t p, uint64_t o) {
-    int32_t w = 0;
-    for (int k = 0; k < WEIGHTS.count; k++)
-        w += WEIGHTS.value[k] * (bb::popcount(p & WEIGHTS.mask[k]) - bb::popcount(o & WEIGHTS.mask[k]));
-    return w;
-}
-
-// Each disc with k > 0 empty neighbours scores -k for its owner, one with none scores 2.
-int32_t frontier(uint64_t p, uint64_t o) {
-    uint64_t e = ~(p | o);
-    uint64_t n[8] = {bb::north_west(e), bb::north(e),      bb::north_east(e), bb::west(e),
-                     bb::east(e),       bb::south_west(e), bb::south(e),      bb::south_east(e)};
-    uint64_t any = 0;
-    int32_t f = 0;
-    for (uint64_t d : n) {
-        any |= d;
-        f -= bb::popcount(p & d) - bb::popcount(o & d);
-    }
-    return f + 2 * (bb::popcount(p & ~any) - bb::popcount(o & ~any));
-}
-
-int32_t evaluate(uint64_t p, uint64_t o) {
-    return bb::popcount(bb::mobility(p, o)) - bb::popcount(bb::mobility(o, p)) + frontier(p, o) +
-           weights(p, o);
-}
-
-int32_t final_score(uint64_t p, uint64_t o) {
-    int32_t own = bb::popcount(p), other = bb::popcount(o);
-    if (own != 0 && other != 0) {
-        int32_t d = own - other;
-        return d > 0 ? d + 100 : d < 0 ? d - 100 : 0;
-    }
-    return other == 0 ? 10000 : -10000;
-}
-
-inline int32_t disc_difference(uint64_t p, uint64_t o) {
-    return bb::popcount(p) - bb::popcount(o);
-}
-
-inline int32_t wld_sign(uint64_t p, uint64_t o) {
-    int32_t d = disc_difference(p, o);
-    return (d > 0) - (d < 0);
-}
-
-int32_t depth_zero_score(uint64_t p, uint64_t o) {
-    if (search_mode == MODE_MIDGAME) return evaluate(p, o);
-    if (search_mode == MODE_EXACT) return disc_difference(p, o);
-    return wld_sign(p, o);
-}
-
-int32_t finished_score(uint64_t p, uint64_t o) {
-    if (search_mode == MODE_MIDGAME) return final_score(p, o);
-    if (search_mode == MODE_EXACT) return disc_difference(p, o);
-    return wld_sign(p, o);
-}
-
-int32_t node(uint64_t p, uint64_t o, int32_t discs, int32_t depth, int32_t alpha, int32_t beta) {
-    search_nodes++;
-    if (depth == 0) return depth_zero_score(p, o);
-    int32_t t = move_top, n = t;
-    uint64_t legal = bb::mobility(p, o);
-    if (legal) {
-        for (int32_t q = discs; q < 64; q++) {
-            int32_t s = square_order[q];
-            uint64_t m = index_bit[s];
-            if (!(legal & m)) continue;
-            n++;
-            move_stack[n].square = s;
-            order_play(s, discs);
-            uint64_t f = bb::flips(p, o, m);
-            move_stack[n].score = bb::popcount(bb::mobility(o & ~f, p | f | m));
-        }
-    }
-    if (n == t) {
-        if (bb::mobility(o, p)) {
-            int32_t r = node(o, p, discs, depth, -beta, -alpha);
-            move_stack[t].square = 0;
-            return -r;
-        }
-        return finished_score(p, o);
-    }
-    sort_moves(t + 1, n);
-    move_top = n + 1;
-    int32_t best = alpha;
-    for (int32_t k = t + 1; k <= n && best < beta; k++) {
-        int32_t s = move_stack[k].square;
-        uint64_t m = index_bit[s];
-        uint64_t f = bb::flips(p, o, m);
-        order_play(s, discs);
-        int32_t v = -node(o & ~f, p | f | m, discs + 1, depth - 1, -beta, -best);
-        if (v > best) {
-            best = v;
-            move_stack[t].square = s;
-        }
-    }
-    move_top = t;
-    return best;
-}
-
-}  // namespace
-
+// The tree and every value are the same on either path; AVX2 only makes each node cheaper.
 int32_t rev_board::search(int32_t depth, int32_t alpha, int32_t beta) {
-    uint64_t own = 0, other = 0;
-    for (int32_t q = 0; q < 64; q++) {
-        int32_t s = square_order[q];
-        order_pos[s] = q;
-        uint64_t m = uint64_t(1) << bb::bit_of_index(s);
-        index_bit[s] = m;
-        if (board[s] == side) own |= m;
-        else if (board[s] != EMPTY) other |= m;
-    }
-    return node(own, other, discs, depth, alpha, beta);
+#ifdef KALTORA_AVX2_SEARCH
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return search_root_avx2(*this, depth, alpha, beta);
+#endif
+    return search_root_generic(*this, depth, alpha, beta);
 }

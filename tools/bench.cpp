@@ -1,2 +1,134 @@
+// A fixed workload whose node count changes only when the search's tree does.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "board.h"
+#include "choice.h"
+#include "position.h"
+#include "search.h"
 #include "tool_commands.h"
-int cmd_bench(std::vector<std::string>) { return 0; }
+
+namespace {
+
+struct tally {
+    uint64_t nodes = 0;
+    double ms = 0;
+    int moves = 0;
+};
+
+struct slowest_move {
+    double ms = -1;
+    int empties = 0;
+    int32_t mode = 0;
+    uint64_t nodes = 0;
+    std::string where;
+};
+
+tally* current = nullptr;
+slowest_move slowest;
+std::string current_where;
+
+const char* mode_text(int32_t mode) {
+    return mode == MODE_MIDGAME ? "midgame" : mode == MODE_EXACT ? "exact" : mode == MODE_WLD ? "wld" : "random";
+}
+
+void count_choice(const move_choice& c) {
+    current->nodes += c.nodes;
+    current->ms += c.ms;
+    current->moves++;
+    if (c.ms > slowest.ms)
+        slowest = {c.ms, 64 - tool_game().discs, c.mode, c.nodes, current_where};
+}
+
+// A small generator of our own, so the positions are the same on every C library.
+uint32_t lcg_state = 12345;
+uint32_t next_random() {
+    lcg_state = lcg_state * 1103515245u + 12345u;
+    return lcg_state >> 16;
+}
+
+// Plays random legal moves from the start until `empties` squares are left with the side to
+// move able to move; the text is in the tool's position syntax.
+std::string random_position(int empties) {
+    rev_board& g = tool_game();
+    for (;;) {
+        std::string error;
+        set_position(g, "start", error);
+        while (g.running && 64 - g.discs > empties) {
+            g.next_turn();
+            if (!g.running) break;
+            int32_t moves[64], n = 0;
+            for (int32_t p = g.discs; p < 64; p++)
+                if (g.is_legal_square(square_order[p], g.side)) moves[n++] = square_order[p];
+            int32_t m = moves[next_random() % n];
+            g.make_move(m);
+        }
+        if (!g.running || g.count_moves() == 0) continue;
+        std::string text;
+        for (int k = 0; k < 64; k++) {
+            int32_t v = board[square_index(k % 8, k / 8)];
+            text += v == DARK ? 'X' : v == LIGHT ? 'O' : '-';
+        }
+        return text + (g.side == DARK ? " X" : " O");
+    }
+}
+
+void print_tally(const char* name, const tally& t) {
+    std::printf("%-9s %6d moves %12llu nodes %8.3f s %7.2f M nodes/s\n", name, t.moves,
+                static_cast<unsigned long long>(t.nodes), t.ms / 1000,
+                t.ms > 0 ? t.nodes / t.ms / 1000 : 0.0);
+}
+
+}  // namespace
+
+int cmd_bench(std::vector<std::string> args) {
+    if (!args.empty()) {
+        std::fprintf(stderr, "kaltora-engine: bench takes no arguments\n");
+        return 2;
+    }
+    rev_board& g = tool_game();
+    on_choice = count_choice;
+    std::copy(initial_square_order, initial_square_order + 64, square_order);
+
+    // Whole games, Level one against Level one, as the window plays them.
+    tally games;
+    current = &games;
+    g.dark_level = g.light_level = 1;
+    seed_fixed = true;
+    for (unsigned seed = 1; seed <= 20; seed++) {
+        fixed_seed = seed;
+        current_where = "game " + std::to_string(seed);
+        g.new_game();
+        while (g.running) {
+            g.next_turn();
+            g.computer_turn();
+        }
+    }
+
+    // Level one's endgame choices in random positions: the 18 and 17 empties win/loss/draw
+    // searches and the 16 empties exact search a person can lead the computer into.
+    tally endgames;
+    current = &endgames;
+    g.dark_level = g.light_level = 0;
+    for (int k = 0; k < 12; k++) {
+        int empties = 18 - k % 3;
+        std::string position = random_position(empties);
+        std::string error;
+        set_position(g, position, error);
+        current_where = position;
+        g.computer_move(1);
+    }
+
+    tally total{games.nodes + endgames.nodes, games.ms + endgames.ms, games.moves + endgames.moves};
+    print_tally("games", games);
+    print_tally("endgames", endgames);
+    print_tally("total", total);
+    std::printf("slowest move: %.1f ms, %llu nodes, %d empties, mode %s, in %s\n", slowest.ms,
+                static_cast<unsigned long long>(slowest.nodes), slowest.empties,
+                mode_text(slowest.mode), slowest.where.c_str());
+    std::printf("bench nodes %llu\n", static_cast<unsigned long long>(total.nodes));
+    return 0;
+}

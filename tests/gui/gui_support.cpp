@@ -1,0 +1,199 @@
+#include "gui_support.h"
+
+#include <FL/Fl_Image_Surface.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/x.H>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+rgb8 frame_colour(int v) { return {8 * v, 255 - 8 * v, 64}; }
+
+int frame_of(rgb8 c) {
+    if (c.r < 40 && c.g < 40 && c.b > 200) return -1;
+    for (int v = 0; v < 33; v++) {
+        rgb8 f = frame_colour(v);
+        if (std::abs(c.r - f.r) <= 3 && std::abs(c.g - f.g) <= 3 && std::abs(c.b - f.b) <= 3)
+            return v;
+    }
+    return -2;
+}
+
+namespace {
+
+void put32(std::string& s, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>(v >> shift));
+}
+
+void chunk(std::string& out, const char* type, const std::string& data) {
+    put32(out, static_cast<uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    put32(out, static_cast<uint32_t>(
+                   crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+}
+
+}  // namespace
+
+std::string png_bytes(int w, int h, const std::function<rgb8(int, int)>& pixel) {
+    std::string raw;
+    for (int y = 0; y < h; y++) {
+        raw.push_back(0);
+        for (int x = 0; x < w; x++) {
+            rgb8 c = pixel(x, y);
+            raw.push_back(static_cast<char>(c.r));
+            raw.push_back(static_cast<char>(c.g));
+            raw.push_back(static_cast<char>(c.b));
+        }
+    }
+    uLongf size = compressBound(raw.size());
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &size,
+             reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+    packed.resize(size);
+    std::string ihdr;
+    put32(ihdr, w);
+    put32(ihdr, h);
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    chunk(out, "IHDR", ihdr);
+    chunk(out, "IDAT", packed);
+    chunk(out, "IEND", "");
+    return out;
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+    if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+void write_png(const std::string& path, int w, int h, const std::function<rgb8(int, int)>& pixel) {
+    write_bytes(path, png_bytes(w, h, pixel));
+}
+
+std::string coded_strip(int w, int h) {
+    return png_bytes(w, h, [](int x, int) { return frame_colour(x / SQUARE); });
+}
+
+work_dir::work_dir() {
+    char tmpl[] = "/tmp/kaltora-gui-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+    std::filesystem::create_directory(path_ + "/img");
+    old_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+}
+
+work_dir::~work_dir() {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(path_);
+}
+
+void main_window::open() {
+    window = std::make_unique<test_window>();
+    menu_bar = std::make_unique<Fl_Menu_Bar>(2, 0, 400, 25);
+    menu_bar->menu(main_menu);
+    add_board_and_text_lines();
+    window->end();
+    window->show();
+    run_until([this] { return window->visible() != 0; }, 10);
+    Fl::flush();
+}
+
+void main_window::close() {
+    Fl::remove_timeout(animation_tick);
+    // The Options window outlives the main window in the game; a test starts from none.
+    delete options_window;
+    options_window = nullptr;
+    if (window) window->hide();
+    menu_bar.reset();
+    window.reset();
+    the_board = nullptr;
+    message_line = nullptr;
+    score_box = nullptr;
+    Fl::check();
+}
+
+void click(Fl_Window* w, int x, int y) {
+    Fl::e_x = x;
+    Fl::e_y = y;
+    Fl::e_x_root = w->x() + x;
+    Fl::e_y_root = w->y() + y;
+    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+    Fl::e_state = FL_BUTTON1;
+    Fl::handle(FL_PUSH, w);
+    Fl::e_state = 0;
+    Fl::handle(FL_RELEASE, w);
+}
+
+void press_board(int px, int py) {
+    click(the_board->window(), the_board->x() + px, the_board->y() + py);
+}
+
+void press_square(int col, int row) { press_board(SQUARE * col + 25, SQUARE * row + 25); }
+
+bool run_until(const std::function<bool()>& pred, double guard_seconds) {
+    // The guard only stops a hung test; passing never depends on how fast the loop runs.
+    for (int i = 0; i < guard_seconds * 200 && !pred(); i++) Fl::wait(0.005);
+    return pred();
+}
+
+bool board_idle() {
+    return the_board->game.anim_step == 0 && !Fl::has_timeout(animation_tick, the_board);
+}
+
+bool run_until_idle(double guard_seconds) { return run_until(board_idle, guard_seconds); }
+
+void take_over_ticks() { Fl::remove_timeout(animation_tick); }
+
+void tick_once() {
+    animation_tick(the_board);
+    take_over_ticks();
+}
+
+std::vector<rgb8> board_pixels() {
+    Fl::flush();
+    Fl_Image_Surface surface(404, 479);
+    surface.set_current();
+    surface.draw(the_board, the_board->x(), the_board->y());
+    Fl_RGB_Image* image = surface.image();
+    Fl_Display_Device::display_device()->set_current();
+    std::vector<rgb8> out;
+    const uchar* data = reinterpret_cast<const uchar*>(image->data()[0]);
+    int d = image->d(), ld = image->ld() ? image->ld() : image->w() * d;
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 400; x++) {
+            const uchar* p = data + (the_board->y() + y) * ld + (the_board->x() + x) * d;
+            out.push_back({p[0], p[1], p[2]});
+        }
+    delete image;
+    return out;
+}
+
+std::array<int32_t, 64> cells_now() {
+    std::array<int32_t, 64> a;
+    std::copy(the_board->game.cells, the_board->game.cells + 64, a.begin());
+    return a;
+}
+
+std::array<int32_t, 64> shown_now() {
+    std::array<int32_t, 64> a;
+    std::copy(the_board->shown, the_board->shown + 64, a.begin());
+    return a;
+}
+
+int cell(const std::array<int32_t, 64>& g, int col, int row) { return g[col * 8 + row]; }
+
+int first_legal_square() {
+    rev_board& game = the_board->game;
+    for (int row = 0; row < 8; row++)
+        for (int col = 0; col < 8; col++)
+            if (game.is_legal_move(col, row, game.side)) return col * 8 + row;
+    return -1;
+}

@@ -1,0 +1,89 @@
+// Shared helpers of the in-process window tests: a private working directory with a sprite
+// file of the test's choosing, PNG writing, a real main window and event and timer driving.
+#pragma once
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Bar.H>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell.h"
+
+struct rgb8 {
+    int r, g, b;
+};
+
+// Frame v of a test strip has a colour that names v, so a drawn square tells its frame.
+rgb8 frame_colour(int v);
+// The frame whose colour this is, -1 for the board's blue, -2 for anything else.
+int frame_of(rgb8 c);
+
+// Writes an 8-bit RGB PNG; pixel(x, y) gives each pixel.
+void write_png(const std::string& path, int w, int h, const std::function<rgb8(int, int)>& pixel);
+void write_bytes(const std::string& path, const std::string& bytes);
+std::string png_bytes(int w, int h, const std::function<rgb8(int, int)>& pixel);
+// A strip of w x h pixels painted with frame_colour.
+std::string coded_strip(int w, int h);
+
+// A temporary directory that is the working directory while the object lives.
+class work_dir {
+public:
+    work_dir();
+    ~work_dir();
+    std::string sprite_path() const { return path_ + "/img/classic1.png"; }
+
+private:
+    std::string path_;
+    std::string old_;
+};
+
+// The main window as main() builds it; TestWindow subclasses may watch its drawing.
+class test_window : public Fl_Double_Window {
+public:
+    test_window() : Fl_Double_Window(404, 479, "Kaltora") {}
+    std::function<void()> after_draw;
+    void draw() override {
+        Fl_Double_Window::draw();
+        if (after_draw) after_draw();
+    }
+};
+
+struct main_window {
+    std::unique_ptr<test_window> window;
+    std::unique_ptr<Fl_Menu_Bar> menu_bar;
+
+    // Builds and shows the window; the sprite file must already be in place.
+    void open();
+    // Cancels pending ticks and tears down the window and the Options window.
+    void close();
+};
+
+// A press at widget-relative pixel (px, py) of the board, routed through the window.
+void press_board(int px, int py);
+void press_square(int col, int row);
+// A press and release at window-relative (x, y) of any window, as a click would send them.
+void click(Fl_Window* w, int x, int y);
+
+// Runs the event loop until pred() holds or the guard expires; returns pred().
+bool run_until(const std::function<bool()>& pred, double guard_seconds = 60);
+// No animation running and no tick pending.
+bool board_idle();
+bool run_until_idle(double guard_seconds = 60);
+
+// Stops the timer so the test can call animation_tick itself, one tick at a time.
+void take_over_ticks();
+void tick_once();
+
+// The board as drawn now: 400 x 400 RGB pixels.
+std::vector<rgb8> board_pixels();
+
+std::array<int32_t, 64> cells_now();
+std::array<int32_t, 64> shown_now();
+int cell(const std::array<int32_t, 64>& g, int col, int row);
+// The first legal square of the side to move in reading order, or -1.
+int first_legal_square();
