@@ -28,6 +28,7 @@ struct slowest_move {
 };
 
 tally* current = nullptr;
+uint32_t lcg_state = 12345;
 slowest_move slowest;
 std::string current_where;
 
@@ -41,39 +42,6 @@ void count_choice(const move_choice& c) {
     current->moves++;
     if (c.ms > slowest.ms)
         slowest = {c.ms, 64 - tool_game().discs, c.mode, c.nodes, current_where};
-}
-
-// A small generator of our own, so the positions are the same on every C library.
-uint32_t lcg_state = 12345;
-uint32_t next_random() {
-    lcg_state = lcg_state * 1103515245u + 12345u;
-    return lcg_state >> 16;
-}
-
-// Plays random legal moves from the start until `empties` squares are left with the side to
-// move able to move; the text is in the tool's position syntax.
-std::string random_position(int empties) {
-    rev_board& g = tool_game();
-    for (;;) {
-        std::string error;
-        set_position(g, "start", error);
-        while (g.running && 64 - g.discs > empties) {
-            g.next_turn();
-            if (!g.running) break;
-            int32_t moves[64], n = 0;
-            for (int32_t p = g.discs; p < 64; p++)
-                if (g.is_legal_square(square_order[p], g.side)) moves[n++] = square_order[p];
-            int32_t m = moves[next_random() % n];
-            g.make_move(m);
-        }
-        if (!g.running || g.count_moves() == 0) continue;
-        std::string text;
-        for (int k = 0; k < 64; k++) {
-            int32_t v = board[square_index(k % 8, k / 8)];
-            text += v == DARK ? 'X' : v == LIGHT ? 'O' : '-';
-        }
-        return text + (g.side == DARK ? " X" : " O");
-    }
 }
 
 void print_tally(const char* name, const tally& t) {
@@ -115,7 +83,7 @@ int cmd_bench(std::vector<std::string> args) {
     g.dark_level = g.light_level = 0;
     for (int k = 0; k < 12; k++) {
         int empties = 18 - k % 3;
-        std::string position = random_position(empties);
+        std::string position = random_position(g, empties, lcg_state);
         std::string error;
         set_position(g, position, error);
         current_where = position;

@@ -78,3 +78,29 @@ uint64_t perft(rev_board& g, int depth) {
     }
     return count;
 }
+
+std::string position_text(const rev_board& game) {
+    std::string text;
+    for (int k = 0; k < 64; k++) {
+        int32_t v = board[square_index(k % 8, k / 8)];
+        text += v == DARK ? 'X' : v == LIGHT ? 'O' : '-';
+    }
+    return text + (game.side == DARK ? " X" : " O");
+}
+
+std::string random_position(rev_board& g, int empties, uint32_t& state) {
+    for (;;) {
+        std::string error;
+        set_position(g, "start", error);
+        while (64 - g.discs > empties) {
+            if (g.count_moves() == 0) g.side = opponent(g.side);
+            int32_t moves[64], n = 0;
+            for (int32_t p = g.discs; p < 64; p++)
+                if (g.is_legal_square(square_order[p], g.side)) moves[n++] = square_order[p];
+            if (n == 0) break;  // the game ended early; start again
+            state = state * 1103515245u + 12345u;
+            g.make_move(moves[(state >> 16) % n]);
+        }
+        if (64 - g.discs == empties && g.count_moves() > 0) return position_text(g);
+    }
+}

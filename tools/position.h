@@ -14,3 +14,11 @@ std::string square_name(int index);  // board index to "d3"
 // Move sequences of `depth` plies from the record's position; a pass is a ply, and a line
 // that ends the game early counts nothing.
 uint64_t perft(rev_board& game, int depth);
+
+// Plays random legal moves from the start until `empties` squares are left and the side to
+// move can move, and returns that position in the syntax above. `state` drives a generator
+// of our own, so the positions are the same with every C library.
+std::string random_position(rev_board& game, int empties, uint32_t& state);
+
+// The record's position in the syntax above.
+std::string position_text(const rev_board& game);

@@ -1,0 +1,266 @@
+// The board widget: start-up state, presses, drawing from the strip and bad sprite files.
+#include <fstream>
+#include <sstream>
+
+#include "gui_fixture.h"
+
+namespace {
+
+using BoardWidget = GuiTest;
+
+TEST_F(BoardWidget, StartsOnTheStartingPositionWithEmptyTextLines) {
+    open();
+    EXPECT_TRUE(the_board->animate);
+    EXPECT_EQ(game().anim_step, 0);
+    EXPECT_FALSE(Fl::has_timeout(animation_tick, the_board));
+    auto shown = shown_now();
+    for (int col = 0; col < 8; col++)
+        for (int row = 0; row < 8; row++) {
+            int expected = 0;
+            if ((col == 3 && row == 3) || (col == 4 && row == 4)) expected = LIGHT;
+            if ((col == 4 && row == 3) || (col == 3 && row == 4)) expected = DARK;
+            EXPECT_EQ(cell(shown, col, row), expected) << col << "," << row;
+        }
+    EXPECT_EQ(shown, cells_now());
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(score(), "");
+}
+
+struct press_case {
+    int px, py;        // widget-relative pixel
+    int col, row;      // square that must get Dark's disc, or -1: nothing changes
+};
+
+class BoardPress : public GuiTest, public ::testing::WithParamInterface<press_case> {};
+
+TEST_P(BoardPress, PixelFallsIntoItsSquare) {
+    open(0, 0);
+    const press_case& c = GetParam();
+    auto before = cells_now();
+    press_board(c.px, c.py);
+    auto after = cells_now();
+    if (c.col < 0) {
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(game().anim_step, 0);
+        EXPECT_EQ(game().side, DARK);
+        EXPECT_EQ(message(), "");
+    } else {
+        EXPECT_EQ(cell(after, c.col, c.row), DARK);
+        EXPECT_EQ(game().dark_count, 4);
+        EXPECT_EQ(game().side, LIGHT);
+        EXPECT_EQ(game().anim_step, 29);
+    }
+}
+
+// From the starting position Dark may play (3,2), (2,3), (5,4) and (4,5).
+INSTANTIATE_TEST_SUITE_P(
+    SquareBoundaries, BoardPress,
+    ::testing::Values(press_case{175, 125, 3, 2}, press_case{150, 100, 3, 2},
+                      press_case{199, 149, 3, 2}, press_case{149, 125, -1, -1},
+                      press_case{175, 99, -1, -1}, press_case{200, 125, -1, -1},
+                      press_case{125, 150, 2, 3}, press_case{149, 199, 2, 3},
+                      press_case{125, 200, -1, -1}, press_case{299, 249, 5, 4},
+                      press_case{249, 299, 4, 5}, press_case{250, 299, -1, -1},
+                      press_case{0, 0, -1, -1}, press_case{175, 175, -1, -1},
+                      press_case{399, 399, -1, -1}));
+
+TEST_F(BoardWidget, LastPixelReachesTheLastSquare) {
+    open(0, 0);
+    // A Light disc on (6,6) bracketed by Dark on (5,5) makes (7,7) a Dark move.
+    board[square_index(6, 6)] = LIGHT;
+    board[square_index(5, 5)] = DARK;
+    press_board(399, 399);
+    EXPECT_EQ(board[square_index(7, 7)], DARK);
+    EXPECT_EQ(board[square_index(6, 6)], DARK);
+}
+
+TEST_F(BoardWidget, PressesDuringAnAnimationChangeNothing) {
+    open(0, 0);
+    press_square(3, 2);
+    ASSERT_NE(game().anim_step, 0);
+    auto during = cells_now();
+    // (2,2) is Light's move now, and (3,2) the square just played: a double click.
+    press_square(2, 2);
+    press_square(3, 2);
+    EXPECT_EQ(cells_now(), during);
+    EXPECT_EQ(game().side, LIGHT);
+    ASSERT_TRUE(run_until_idle());
+    EXPECT_EQ(game().light_count, 1);
+    EXPECT_EQ(game().dark_count, 4);
+    press_square(2, 2);
+    EXPECT_EQ(cell(cells_now(), 2, 2), LIGHT);
+}
+
+TEST_F(BoardWidget, EventsOtherThanPressesAreNotTaken) {
+    open(0, 0);
+    for (int event : {FL_RELEASE, FL_MOVE, FL_DRAG, FL_KEYDOWN, FL_KEYUP, FL_FOCUS, FL_UNFOCUS,
+                      FL_ENTER, FL_LEAVE, FL_SHORTCUT, FL_MOUSEWHEEL})
+        EXPECT_EQ(the_board->handle(event), 0) << "event " << event;
+    Fl::e_x = the_board->x() + 175;
+    Fl::e_y = the_board->y() + 125;
+    EXPECT_EQ(the_board->handle(FL_PUSH), 1);
+    EXPECT_EQ(cell(cells_now(), 3, 2), DARK);
+}
+
+TEST_F(BoardWidget, ComputerLevelForTheSideToMoveWaitsForAPress) {
+    open(0, 0);
+    game().dark_level = 1;
+    run_until([] { return false; }, 0.1);
+    EXPECT_EQ(game().side, DARK);
+    EXPECT_EQ(game().discs, 4);
+    press_square(3, 2);
+    EXPECT_EQ(cell(cells_now(), 3, 2), DARK);
+    // Light is a person; from the next turn change on Dark's level plays by itself.
+    ASSERT_TRUE(run_until_idle());
+    press_square(2, 2);
+    ASSERT_EQ(game().discs, 6);
+    ASSERT_TRUE(run_until([this] { return game().discs == 7 && board_idle(); }));
+    EXPECT_EQ(game().side, LIGHT);
+}
+
+// Draws a grid of frames, including values outside the strip, and reads back every square.
+struct strip_case {
+    const char* name;
+    int w, h;
+};
+
+class BoardDrawing : public GuiTest, public ::testing::WithParamInterface<strip_case> {};
+
+TEST_P(BoardDrawing, EachSquareShowsItsFrameAsFarAsTheStripReaches) {
+    const strip_case& c = GetParam();
+    write_bytes(dir.sprite_path(), coded_strip(c.w, c.h));
+    open(0, 0);
+    for (int col = 0; col < 8; col++)
+        for (int row = 0; row < 8; row++) the_board->shown[col * 8 + row] = (col + 8 * row) % 35 - 1;
+    auto px = board_pixels();
+    auto at = [&](int x, int y) { return frame_of(px[y * 400 + x]); };
+    for (int col = 0; col < 8; col++)
+        for (int row = 0; row < 8; row++) {
+            SCOPED_TRACE(testing::Message() << "square " << col << "," << row);
+            int v = (col + 8 * row) % 35 - 1;
+            int X = SQUARE * col, Y = SQUARE * row;
+            int frame_w = v <= 0 ? 0 : std::max(0, std::min(SQUARE, c.w - SQUARE * v));
+            int frame_h = std::min(SQUARE, c.h);
+            // Left column and top row of a frame, then the first pixel past its drawn area.
+            if (frame_w > 0) {
+                EXPECT_EQ(at(X, Y), v);
+                EXPECT_EQ(at(X + frame_w - 1, Y + frame_h - 1), v);
+                if (frame_w < SQUARE) EXPECT_EQ(at(X + frame_w, Y + 25), -1);
+                if (frame_h < SQUARE) EXPECT_EQ(at(X + 25, Y + frame_h), -1);
+            } else {
+                EXPECT_EQ(at(X + 25, Y + 25), -1);
+                rgb8 corner = px[Y * 400 + X];
+                EXPECT_TRUE(corner.r > 200 && corner.g > 200 && corner.b > 200) << "outline";
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, BoardDrawing,
+                         ::testing::Values(strip_case{"Full", 1600, 50},
+                                           strip_case{"Narrow", 775, 50},
+                                           strip_case{"Low", 1600, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A bad sprite file costs the pictures, never the game.
+struct bad_file_case {
+    const char* name;
+    std::function<void(const std::string&)> make;  // writes the file, or leaves it out
+    const char* warning;                           // part of the one stderr line
+    bool draws_some;                               // whether any frame is drawn
+};
+
+class BadSpriteFile : public GuiTest, public ::testing::WithParamInterface<bad_file_case> {};
+
+TEST_P(BadSpriteFile, WarnsOnceAndPlaysToTheEnd) {
+    const bad_file_case& c = GetParam();
+    std::remove(dir.sprite_path().c_str());
+    c.make(dir.sprite_path());
+    testing::internal::CaptureStderr();
+    open(0, 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("./img/classic1.png"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.warning), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+    auto px = board_pixels();
+    int drawn = 0;
+    for (int row = 0; row < 8; row++)
+        for (int col = 0; col < 8; col++) drawn += frame_of(px[(50 * row + 25) * 400 + 50 * col + 25]) != -1;
+    if (c.draws_some)
+        EXPECT_GT(drawn, 0);
+    else
+        EXPECT_EQ(drawn, 0);
+
+    the_board->animate = false;
+    int moves = 0;
+    while (game().running && moves < 80) {
+        int sq = first_legal_square();
+        ASSERT_GE(sq, 0) << "a running game always has a move for the side to move";
+        press_square(sq / 8, sq % 8);
+        moves++;
+        ASSERT_TRUE(run_until_idle());
+        board_pixels();
+    }
+    EXPECT_EQ(game().running, 0);
+    EXPECT_EQ(shown_now(), cells_now());
+}
+
+void copy_prefix(const std::string& path, size_t n) {
+    write_bytes(path, coded_strip(1600, 50).substr(0, n));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadSpriteFile,
+    ::testing::Values(
+        bad_file_case{"Missing", [](const std::string&) {}, "cannot read", false},
+        bad_file_case{"Empty", [](const std::string& p) { write_bytes(p, ""); }, "cannot read",
+                      false},
+        bad_file_case{"NotAPng",
+                      [](const std::string& p) { write_bytes(p, "GIF89a this is no picture"); },
+                      "cannot read", false},
+        bad_file_case{"HeaderOnly", [](const std::string& p) { copy_prefix(p, 33); },
+                      "cannot read", false},
+        bad_file_case{"TruncatedData", [](const std::string& p) { copy_prefix(p, 200); },
+                      "cannot read", false},
+        bad_file_case{"TooSmall",
+                      [](const std::string& p) { write_bytes(p, coded_strip(120, 20)); },
+                      "smaller than the 1600x50 strip", true},
+        bad_file_case{"Narrow", [](const std::string& p) { write_bytes(p, coded_strip(800, 50)); },
+                      "smaller than the 1600x50 strip", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BoardWidget, AfterTheEndPressesChangeNothing) {
+    open(0, 0);
+    the_board->animate = false;
+    while (game().running) {
+        int sq = first_legal_square();
+        ASSERT_GE(sq, 0);
+        press_square(sq / 8, sq % 8);
+        ASSERT_TRUE(run_until_idle());
+    }
+    ASSERT_EQ(game().side, 0);
+    std::string result = message();
+    EXPECT_TRUE(result == "Light player wins!" || result == "Dark player wins!" ||
+                result == "The game was a draw.")
+        << result;
+    // The final display packs Dark from the top left in reading order.
+    auto cells = cells_now();
+    for (int k = 0; k < 64; k++) {
+        int expected = k < game().dark_count ? DARK : k < 64 - game().light_count ? EMPTY : LIGHT;
+        EXPECT_EQ(cells[(k % 8) * 8 + k / 8], expected) << "reading position " << k;
+    }
+    EXPECT_EQ(shown_now(), cells);
+    std::string score_before = score();
+    int32_t dark = game().dark_count, light = game().light_count;
+    for (int sq = 0; sq < 64; sq++) press_square(sq / 8, sq % 8);
+    run_until([] { return false; }, 0.05);
+    EXPECT_EQ(cells_now(), cells);
+    EXPECT_EQ(shown_now(), cells);
+    EXPECT_EQ(game().dark_count, dark);
+    EXPECT_EQ(game().light_count, light);
+    EXPECT_EQ(score(), score_before);
+    EXPECT_EQ(message(), result);
+    EXPECT_TRUE(board_idle());
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include "gui_support.h"
+
+// A fresh working directory with a sprite file, and the real main window built in it.
+class GuiTest : public ::testing::Test {
+protected:
+    work_dir dir;
+    main_window main;
+
+    void SetUp() override {
+        seed_fixed = true;
+        fixed_seed = 12345;
+        write_bytes(dir.sprite_path(), coded_strip(SQUARE * STRIP_FRAMES, SQUARE));
+    }
+    void TearDown() override { main.close(); }
+
+    // Builds the window with the given levels in force from the first turn change on.
+    void open(int32_t dark_level = 0, int32_t light_level = 1) {
+        main.open();
+        the_board->game.dark_level = dark_level;
+        the_board->game.light_level = light_level;
+    }
+    rev_board& game() { return the_board->game; }
+    std::string message() { return message_line->value() ? message_line->value() : ""; }
+    std::string score() { return score_box->label() ? score_box->label() : ""; }
+};

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "position.h"
+#include "reference_search.h"
+#include "search.h"
+#include "search_root.h"
+#include "test_support.h"
+
+namespace {
+
+using Search = logged_game;
+
+std::string sorted_names(int32_t lo, int32_t hi) {
+    std::string s;
+    for (int32_t k = lo; k <= hi; k++) s += char(move_stack[k].square);
+    return s;
+}
+
+TEST(SortMoves, LeavesEqualKeysInTheQuicksortsOrder) {
+    struct Case {
+        std::vector<int32_t> keys;  // for entries named A, B, C, ...
+        const char* expected;
+    } cases[] = {
+        {{2, 1, 2, 1}, "DBAC"}, {{5, 5, 5}, "CBA"},         {{1, 1, 1, 1}, "CDAB"},
+        {{3}, "A"},             {{1, 2}, "AB"},             {{2, 1}, "BA"},
+        {{4, 4}, "BA"},         {{3, 0, 2, 5, 1}, "BECAD"}, {{0, 0, 1, 0, 0, 1}, nullptr},
+    };
+    for (const Case& c : cases) {
+        int32_t n = static_cast<int32_t>(c.keys.size());
+        for (int32_t k = 0; k < n; k++) move_stack[5 + k] = {'A' + k, c.keys[k]};
+        move_stack[4] = {'<', -100};
+        move_stack[5 + n] = {'>', -100};
+        sort_moves(5, 4 + n);
+        for (int32_t k = 1; k < n; k++)
+            EXPECT_LE(move_stack[4 + k].score, move_stack[5 + k].score) << "ascending";
+        if (c.expected) {
+            EXPECT_EQ(sorted_names(5, 4 + n), c.expected);
+        }
+        EXPECT_EQ(move_stack[4].square, '<') << "nothing outside the range is touched";
+        EXPECT_EQ(move_stack[5 + n].square, '>');
+    }
+}
+
+struct engine_snapshot {
+    int32_t board_copy[100];
+    int32_t side, discs, dark, light, top, moves_top;
+    std::vector<int32_t> occupied, empty_set;
+    explicit engine_snapshot(const rev_board& g)
+        : side(g.side), discs(g.discs), dark(g.dark_count), light(g.light_count), top(flip_top),
+          moves_top(move_top), occupied(square_order, square_order + g.discs),
+          empty_set(square_order + g.discs, square_order + 64) {
+        std::copy(board, board + 100, board_copy);
+        std::sort(empty_set.begin(), empty_set.end());
+    }
+    bool operator==(const engine_snapshot& o) const {
+        return std::equal(board_copy, board_copy + 100, o.board_copy) && side == o.side &&
+               discs == o.discs && dark == o.dark && light == o.light && top == o.top &&
+               moves_top == o.moves_top && occupied == o.occupied && empty_set == o.empty_set;
+    }
+};
+
+// The engine's search and the plain mailbox walk must build the same tree: the same value,
+// move, node count and the same order of empty squares afterwards, on every build of it.
+TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
+    using root_fn = int32_t (*)(const rev_board&, int32_t, int32_t, int32_t);
+    std::vector<std::pair<const char*, root_fn>> roots = {{"generic", search_root_generic}};
+#ifdef KALTORA_AVX2_SEARCH
+    if (__builtin_cpu_supports("avx2")) roots.push_back({"avx2", search_root_avx2});
+#endif
+    struct Plan {
+        int32_t empties, mode, depth, alpha, beta;
+    } plans[] = {
+        {50, MODE_MIDGAME, 4, -32767, 32767}, {40, MODE_MIDGAME, 3, -32767, 32767},
+        {30, MODE_MIDGAME, 4, -50, 50},       {24, MODE_MIDGAME, 5, -32767, 32767},
+        {12, MODE_WLD, 12, -2, 2},            {11, MODE_EXACT, 11, -127, 127},
+        {9, MODE_EXACT, 9, -3, 5},            {3, MODE_EXACT, 3, -127, 127},
+        {1, MODE_WLD, 1, -2, 2},              {56, MODE_MIDGAME, 2, -32767, 32767},
+    };
+    uint32_t state = 2024;
+    for (int round = 0; round < 6; round++) {
+        for (const Plan& plan : plans) {
+            std::string position = random_position(game, plan.empties, state);
+            for (auto& [name, root] : roots) {
+                set(position);
+                // A scrambled empty part, as earlier searches leave it.
+                std::rotate(square_order + game.discs,
+                            square_order + game.discs + round % (64 - game.discs), square_order + 64);
+                std::vector<int32_t> order(square_order, square_order + 64);
+                search_mode = plan.mode;
+                move_stack[0].square = -1;
+                reference_nodes = 0;
+                int32_t expected = reference_search(game, plan.depth, plan.alpha, plan.beta);
+                int32_t expected_move = move_stack[0].square;
+                std::vector<int32_t> expected_order(square_order, square_order + 64);
+                std::copy(order.begin(), order.end(), square_order);
+                engine_snapshot before(game);
+                move_stack[0].square = -1;
+                uint64_t nodes = search_nodes;
+                EXPECT_EQ(root(game, plan.depth, plan.alpha, plan.beta), expected)
+                    << name << " " << position;
+                EXPECT_EQ(move_stack[0].square, expected_move) << name << " " << position;
+                EXPECT_EQ(search_nodes - nodes, reference_nodes) << name << " " << position;
+                EXPECT_EQ(std::vector<int32_t>(square_order, square_order + 64), expected_order)
+                    << name << " " << position;
+                EXPECT_TRUE(engine_snapshot(game) == before) << "search left the position changed";
+                EXPECT_EQ(move_top, 0);
+            }
+        }
+    }
+}
+
+// Plain minimax over the disc difference, written apart from the engine.
+int32_t minimax(rev_board& g, bool passed) {
+    std::vector<int32_t> moves;
+    for (int32_t p = g.discs; p < 64; p++)
+        if (g.is_legal_square(square_order[p], g.side)) moves.push_back(square_order[p]);
+    if (moves.empty()) {
+        if (passed) return g.disc_difference();
+        g.side = opponent(g.side);
+        int32_t v = -minimax(g, true);
+        g.side = opponent(g.side);
+        return v;
+    }
+    int32_t best = -1000;
+    for (int32_t m : moves) {
+        g.make_move(m);
+        best = std::max(best, -minimax(g, false));
+        g.undo_move();
+    }
+    return best;
+}
+
+TEST_F(Search, EndgameModesAreExact) {
+    uint32_t state = 77;
+    for (int k = 0; k < 40; k++) {
+        int32_t empties = 1 + k % 10;
+        set(random_position(game, empties, state));
+        int32_t truth = minimax(game, false);
+        search_mode = MODE_EXACT;
+        EXPECT_EQ(game.search(empties, -127, 127), truth) << position_text(game);
+        search_mode = MODE_WLD;
+        EXPECT_EQ(game.search(empties, -2, 2), (truth > 0) - (truth < 0)) << position_text(game);
+    }
+}
+
+TEST_F(Search, AFinishedGameKeepsTheMarker) {
+    set("XXXXXXXX"
+        "XXXXXXXX"
+        "XXXXXXXX"
+        "XXXXOXXX"
+        "XXXOXXXX"
+        "XXXXXXXX"
+        "XXXXXXXX"
+        "XXXXXXX- O");
+    struct Case {
+        int32_t mode, alpha, beta, expected;
+    } cases[] = {{MODE_MIDGAME, -32767, 32767, -(61 - 2) - 100},
+                 {MODE_EXACT, -127, 127, -(61 - 2)},
+                 {MODE_WLD, -2, 2, -1}};
+    for (const Case& c : cases) {
+        search_mode = c.mode;
+        move_stack[0].square = -1;
+        uint64_t nodes = search_nodes;
+        EXPECT_EQ(game.search(1, c.alpha, c.beta), c.expected);
+        EXPECT_EQ(move_stack[0].square, -1);
+        EXPECT_EQ(search_nodes - nodes, 1u);
+    }
+}
+
+TEST_F(Search, ARootPassWritesZeroAndNegatesTheOpponentsValue) {
+    // Dark cannot take h8, Light can.
+    const char* position =
+        "OOOOOOOO" "OOOOOOOO" "OOOOOOOO" "OOOOXOOO" "OOOXOOOO" "OOOOOOOO" "OOOOOOOX" "OOOOOOX- X";
+    set(position);
+    search_mode = MODE_EXACT;
+    move_stack[0].square = -1;
+    int32_t v = game.search(1, -5, 100);
+    EXPECT_EQ(move_stack[0].square, 0);
+    set(std::string(position, 64) + "O");
+    int32_t light = game.search(1, -100, 5);
+    EXPECT_EQ(v, -light);
+    EXPECT_EQ(light, 62 - 2) << "a value that reaches beta is returned as it is";
+}
+
+// The recorded root move is the first move of the sorted list that reaches the best value.
+TEST_F(Search, EqualValuesKeepTheEarlierListedMove) {
+    uint32_t state = 5;
+    int checked_ties = 0;
+    for (int k = 0; k < 60; k++) {
+        set(random_position(game, 8, state));
+        // The sorted root list, as the search builds it.
+        int32_t n = 0;
+        std::vector<int32_t> order(square_order, square_order + 64);
+        for (int32_t p = game.discs; p < 64; p++) {
+            int32_t s = square_order[p];
+            if (!game.is_legal_square(s, game.side)) continue;
+            move_stack[++n].square = s;
+            game.make_move(s);
+            move_stack[n].score = game.count_moves();
+            game.undo_move();
+        }
+        sort_moves(1, n);
+        std::vector<int32_t> listed, values;
+        for (int32_t i = 1; i <= n; i++) listed.push_back(move_stack[i].square);
+        for (int32_t s : listed) {
+            game.make_move(s);
+            values.push_back(-minimax(game, false));
+            game.undo_move();
+        }
+        int32_t best = *std::max_element(values.begin(), values.end());
+        checked_ties += std::count(values.begin(), values.end(), best) > 1;
+        std::copy(order.begin(), order.end(), square_order);
+        search_mode = MODE_EXACT;
+        move_stack[0].square = -1;
+        EXPECT_EQ(game.search(8, -127, 127), best);
+        EXPECT_EQ(move_stack[0].square, listed[std::find(values.begin(), values.end(), best) - values.begin()]);
+        // In the win/loss/draw window every value is inside, so the first listed move that
+        // wins (or draws, or the very first) is recorded.
+        std::copy(order.begin(), order.end(), square_order);
+        search_mode = MODE_WLD;
+        move_stack[0].square = -1;
+        int32_t sign = (best > 0) - (best < 0);
+        EXPECT_EQ(game.search(8, -2, 2), sign);
+        auto first = std::find_if(values.begin(), values.end(),
+                                  [&](int32_t v) { return (v > 0) - (v < 0) == sign; });
+        EXPECT_EQ(move_stack[0].square, listed[first - values.begin()]);
+    }
+    EXPECT_GT(checked_ties, 5) << "the positions should include ties";
+}
+
+}  // namespace
