@@ -145,8 +145,12 @@ TEST_P(BoardDrawing, EachSquareShowsItsFrameAsFarAsTheStripReaches) {
             if (frame_w > 0) {
                 EXPECT_EQ(at(X, Y), v);
                 EXPECT_EQ(at(X + frame_w - 1, Y + frame_h - 1), v);
-                if (frame_w < SQUARE) EXPECT_EQ(at(X + frame_w, Y + 25), -1);
-                if (frame_h < SQUARE) EXPECT_EQ(at(X + 25, Y + frame_h), -1);
+                if (frame_w < SQUARE) {
+                    EXPECT_EQ(at(X + frame_w, Y + 25), -1);
+                }
+                if (frame_h < SQUARE) {
+                    EXPECT_EQ(at(X + 25, Y + frame_h), -1);
+                }
             } else {
                 EXPECT_EQ(at(X + 25, Y + 25), -1);
                 rgb8 corner = px[Y * 400 + X];
@@ -180,12 +184,16 @@ TEST_P(BadSpriteFile, WarnsOnceAndPlaysToTheEnd) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("./img/classic1.png"), std::string::npos) << err;
     EXPECT_NE(err.find(c.warning), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // The PNG reader may add its own lines; the game's own warning comes once.
+    size_t ours = 0;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) ours += line.rfind("kaltora: ", 0) == 0;
+    EXPECT_EQ(ours, 1u) << err;
 
     auto px = board_pixels();
     int drawn = 0;
     for (int row = 0; row < 8; row++)
-        for (int col = 0; col < 8; col++) drawn += frame_of(px[(50 * row + 25) * 400 + 50 * col + 25]) != -1;
+        for (int col = 0; col < 8; col++) drawn += frame_of(px[(50 * row + 10) * 400 + 50 * col + 10]) != -1;
     if (c.draws_some)
         EXPECT_GT(drawn, 0);
     else
