@@ -98,9 +98,40 @@ int32_t finished_score(uint64_t p, uint64_t o) {
     return wld_sign(p, o);
 }
 
+// node() for a position with one empty square, without the list, the sort and the calls;
+// it counts, records and scores exactly as node() would.
+int32_t last_square(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                    int32_t beta) {
+    search_nodes++;
+    if (depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
+    int32_t t = move_top;
+    int32_t s = square_order[63];
+    if (legal) {
+        move_stack[t + 1] = {s, 0};
+        int b = __builtin_ctzll(legal);
+        uint64_t f = bb::flips(p, o, b);
+        uint64_t child_p = o & ~f, child_o = p | f | legal;
+        search_nodes++;  // the child, on a full board
+        int32_t v = -(depth == 1 ? depth_zero_score(child_p, child_o, 0)
+                                 : finished_score(child_p, child_o));
+        if (v > alpha) {
+            move_stack[t].square = s;
+            return v;
+        }
+        return alpha;
+    }
+    if (uint64_t other = bb::mobility(o, p)) {
+        int32_t r = last_square(o, p, other, depth, -beta, -alpha);
+        move_stack[t].square = 0;
+        return -r;
+    }
+    return finished_score(p, o);
+}
+
 // legal is the side to move's mobility: the parent found it for the move's ordering key.
 int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
              int32_t beta) {
+    if (discs == 63) return last_square(p, o, legal, depth, alpha, beta);
     search_nodes++;
     if (depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
     int32_t t = move_top, n = t;

@@ -8,8 +8,8 @@ using Animation = GuiTest;
 
 struct flip_case {
     const char* name;
-    bool light_moves;       // false: Dark plays (3,2); true: then Light plays (2,2)
-    int32_t start;          // anim_step right after the move
+    bool light_moves;  // false: Dark plays (3,2); true: then Light plays (2,2)
+    int32_t start;     // anim_step right after the move
     int placed_col, placed_row;
     int32_t placed_frame;
     int32_t (*frame)(int k);  // the flipped (3,3) after tick k
@@ -46,12 +46,12 @@ TEST_P(FlipFrames, FlippedDiscStepsThroughTheStrip) {
     EXPECT_FALSE(Fl::has_timeout(animation_tick, the_board));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, FlipFrames,
-    ::testing::Values(
-        flip_case{"DarkMove", false, 29, 3, 2, DARK, [](int k) { return 31 - k; }, DARK},
-        flip_case{"LightMove", true, -30, 2, 2, LIGHT, [](int k) { return k; }, LIGHT}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, FlipFrames,
+                         ::testing::Values(flip_case{"DarkMove", false, 29, 3, 2, DARK,
+                                                     [](int k) { return 31 - k; }, DARK},
+                                           flip_case{"LightMove", true, -30, 2, 2, LIGHT,
+                                                     [](int k) { return k; }, LIGHT}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Animation, ComputerReplyStartsInTheLastTick) {
     open(0, 1);
@@ -96,7 +96,8 @@ TEST_F(Animation, FinalDisplayTurnsDiscsBothWays) {
     for (int k = 1; k < 29; k++) {
         tick_once();
         for (const square& s : squares)
-            ASSERT_EQ(the_board->shown[s.col * 8], s.frame(k)) << "column " << s.col << " tick " << k;
+            ASSERT_EQ(the_board->shown[s.col * 8], s.frame(k))
+                << "column " << s.col << " tick " << k;
     }
     tick_once();
     for (const square& s : squares) EXPECT_EQ(the_board->shown[s.col * 8], s.to);

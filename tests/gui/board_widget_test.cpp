@@ -27,8 +27,8 @@ TEST_F(BoardWidget, StartsOnTheStartingPositionWithEmptyTextLines) {
 }
 
 struct press_case {
-    int px, py;        // widget-relative pixel
-    int col, row;      // square that must get Dark's disc, or -1: nothing changes
+    int px, py;    // widget-relative pixel
+    int col, row;  // square that must get Dark's disc, or -1: nothing changes
 };
 
 class BoardPress : public GuiTest, public ::testing::WithParamInterface<press_case> {};
@@ -53,16 +53,16 @@ TEST_P(BoardPress, PixelFallsIntoItsSquare) {
 }
 
 // From the starting position Dark may play (3,2), (2,3), (5,4) and (4,5).
-INSTANTIATE_TEST_SUITE_P(
-    SquareBoundaries, BoardPress,
-    ::testing::Values(press_case{175, 125, 3, 2}, press_case{150, 100, 3, 2},
-                      press_case{199, 149, 3, 2}, press_case{149, 125, -1, -1},
-                      press_case{175, 99, -1, -1}, press_case{200, 125, -1, -1},
-                      press_case{125, 150, 2, 3}, press_case{149, 199, 2, 3},
-                      press_case{125, 200, -1, -1}, press_case{299, 249, 5, 4},
-                      press_case{249, 299, 4, 5}, press_case{250, 299, -1, -1},
-                      press_case{0, 0, -1, -1}, press_case{175, 175, -1, -1},
-                      press_case{399, 399, -1, -1}));
+INSTANTIATE_TEST_SUITE_P(SquareBoundaries, BoardPress,
+                         ::testing::Values(press_case{175, 125, 3, 2}, press_case{150, 100, 3, 2},
+                                           press_case{199, 149, 3, 2}, press_case{149, 125, -1, -1},
+                                           press_case{175, 99, -1, -1},
+                                           press_case{200, 125, -1, -1}, press_case{125, 150, 2, 3},
+                                           press_case{149, 199, 2, 3}, press_case{125, 200, -1, -1},
+                                           press_case{299, 249, 5, 4}, press_case{249, 299, 4, 5},
+                                           press_case{250, 299, -1, -1}, press_case{0, 0, -1, -1},
+                                           press_case{175, 175, -1, -1},
+                                           press_case{399, 399, -1, -1}));
 
 TEST_F(BoardWidget, LastPixelReachesTheLastSquare) {
     open(0, 0);
@@ -131,7 +131,8 @@ TEST_P(BoardDrawing, EachSquareShowsItsFrameAsFarAsTheStripReaches) {
     write_bytes(dir.sprite_path(), coded_strip(c.w, c.h));
     open(0, 0);
     for (int col = 0; col < 8; col++)
-        for (int row = 0; row < 8; row++) the_board->shown[col * 8 + row] = (col + 8 * row) % 35 - 1;
+        for (int row = 0; row < 8; row++)
+            the_board->shown[col * 8 + row] = (col + 8 * row) % 35 - 1;
     auto px = board_pixels();
     auto at = [&](int x, int y) { return frame_of(px[y * 400 + x]); };
     for (int col = 0; col < 8; col++)
@@ -193,7 +194,8 @@ TEST_P(BadSpriteFile, WarnsOnceAndPlaysToTheEnd) {
     auto px = board_pixels();
     int drawn = 0;
     for (int row = 0; row < 8; row++)
-        for (int col = 0; col < 8; col++) drawn += frame_of(px[(50 * row + 10) * 400 + 50 * col + 10]) != -1;
+        for (int col = 0; col < 8; col++)
+            drawn += frame_of(px[(50 * row + 10) * 400 + 50 * col + 10]) != -1;
     if (c.draws_some)
         EXPECT_GT(drawn, 0);
     else
@@ -226,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
         bad_file_case{"NotAPng",
                       [](const std::string& p) { write_bytes(p, "GIF89a this is no picture"); },
                       "cannot read", false},
-        bad_file_case{"HeaderOnly", [](const std::string& p) { copy_prefix(p, 33); },
-                      "cannot read", false},
+        bad_file_case{"HeaderOnly", [](const std::string& p) { copy_prefix(p, 33); }, "cannot read",
+                      false},
         bad_file_case{"TruncatedData", [](const std::string& p) { copy_prefix(p, 200); },
                       "cannot read", false},
         bad_file_case{"TooSmall",

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <stdexcept>
 
-rgb8 frame_colour(int v) { return {8 * v, 255 - 8 * v, 64}; }
+rgb8 frame_colour(int v) {
+    return {8 * v, 255 - 8 * v, 64};
+}
 
 int frame_of(rgb8 c) {
     if (c.r < 40 && c.g < 40 && c.b > 200) return -1;
@@ -136,7 +138,9 @@ void press_board(int px, int py) {
     click(the_board->window(), the_board->x() + px, the_board->y() + py);
 }
 
-void press_square(int col, int row) { press_board(SQUARE * col + 25, SQUARE * row + 25); }
+void press_square(int col, int row) {
+    press_board(SQUARE * col + 25, SQUARE * row + 25);
+}
 
 bool run_until(const std::function<bool()>& pred, double guard_seconds) {
     // The guard only stops a hung test; passing never depends on how fast the loop runs.
@@ -148,9 +152,13 @@ bool board_idle() {
     return the_board->game.anim_step == 0 && !Fl::has_timeout(animation_tick, the_board);
 }
 
-bool run_until_idle(double guard_seconds) { return run_until(board_idle, guard_seconds); }
+bool run_until_idle(double guard_seconds) {
+    return run_until(board_idle, guard_seconds);
+}
 
-void take_over_ticks() { Fl::remove_timeout(animation_tick); }
+void take_over_ticks() {
+    Fl::remove_timeout(animation_tick);
+}
 
 void tick_once() {
     animation_tick(the_board);
@@ -188,7 +196,9 @@ std::array<int32_t, 64> shown_now() {
     return a;
 }
 
-int cell(const std::array<int32_t, 64>& g, int col, int row) { return g[col * 8 + row]; }
+int cell(const std::array<int32_t, 64>& g, int col, int row) {
+    return g[col * 8 + row];
+}
 
 int first_legal_square() {
     rev_board& game = the_board->game;

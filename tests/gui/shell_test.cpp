@@ -134,8 +134,8 @@ TEST_F(Shell, OptionsShowAndSetTheLevels) {
     click_level(DARKS, 2);
     EXPECT_EQ(game().dark_level, 2);
     EXPECT_EQ(level_shown(DARKS), 2);
-    click_level(LIGHTS, 3);
-    EXPECT_EQ(game().light_level, 3);
+    click_level(LIGHTS, 0);
+    EXPECT_EQ(game().light_level, 0);
     EXPECT_EQ(game().anim_step, 0) << "a new level starts no move";
     EXPECT_EQ(game().discs, 4);
 
@@ -150,14 +150,13 @@ TEST_F(Shell, OptionsShowAndSetTheLevels) {
     click(options_window, close->x() + 50, close->y() + 12);
     EXPECT_FALSE(options_window->shown());
 
-    the_board->game.dark_level = 0;  // run the levels through New while hidden
-    the_board->game.dark_level = 2;
     new_game_cb(nullptr, nullptr);
-    ASSERT_TRUE(run_until_idle(120));
+    ASSERT_TRUE(run_until_idle());
     main.menu_bar->picked(item(*main.menu_bar, "Options"));
     EXPECT_EQ(options_window, first) << "the same window comes back";
     EXPECT_EQ(level_shown(DARKS), 2);
-    EXPECT_EQ(level_shown(LIGHTS), 3);
+    EXPECT_EQ(level_shown(LIGHTS), 0);
+    EXPECT_EQ(game().discs, 5) << "New let Dark's new level move first";
     EXPECT_EQ(game().dark_level, 2);
 
     // Closing from the title bar runs the window's default callback, which hides it.
@@ -223,7 +222,7 @@ TEST_F(Shell, AboutShowsTheVersionTextAndCloses) {
     EXPECT_EQ(first, "kaltora v" KALTORA_VERSION);
     EXPECT_EQ(std::count(probe.text.begin(), probe.text.end(), '\n'), 2) << probe.text;
     EXPECT_EQ(probe.text.find('%'), std::string::npos);
-    EXPECT_EQ(probe.text.back() == '\n', false);
+    EXPECT_NE(probe.text.back(), '\n');
     EXPECT_EQ(cells_now(), cells);
     EXPECT_EQ(game().discs, 4);
 }

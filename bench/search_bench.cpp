@@ -1,0 +1,76 @@
+// The engine's search against the plain mailbox walk on the same positions and plans: both
+// build the same tree (the tests check that), so nodes per second compare like with like.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "choice.h"
+#include "position.h"
+#include "reference_search.h"
+#include "search.h"
+
+namespace {
+
+struct workload {
+    std::vector<std::string> positions;
+    int32_t level;
+};
+
+rev_board& bench_game() {
+    static rev_board g;
+    g.dark_level = g.light_level = 0;
+    return g;
+}
+
+// Level one's choices at these numbers of empty squares, in random positions.
+workload make_workload(std::vector<int> empties) {
+    workload w{{}, 1};
+    uint32_t state = 4242;
+    for (int e : empties) w.positions.push_back(random_position(bench_game(), e, state));
+    return w;
+}
+
+template <bool reference>
+void run(benchmark::State& st, const workload& w) {
+    rev_board& g = bench_game();
+    uint64_t nodes = 0;
+    for (auto _ : st) {
+        for (const std::string& p : w.positions) {
+            std::string error;
+            set_position(g, p, error);
+            search_plan plan = plan_for(w.level, 64 - g.discs);
+            search_mode = plan.mode;
+            move_stack[0].square = -1;
+            if (reference) {
+                reference_nodes = 0;
+                benchmark::DoNotOptimize(reference_search(g, plan.depth, plan.alpha, plan.beta));
+                nodes += reference_nodes;
+            } else {
+                uint64_t before = search_nodes;
+                benchmark::DoNotOptimize(g.search(plan.depth, plan.alpha, plan.beta));
+                nodes += search_nodes - before;
+            }
+        }
+    }
+    st.counters["nodes/s"] = benchmark::Counter(double(nodes), benchmark::Counter::kIsRate);
+    st.counters["nodes"] = double(nodes) / double(st.iterations());
+}
+
+const workload MIDGAME = make_workload({50, 46, 42, 38, 34, 30, 26, 22});
+const workload ENDGAME = make_workload({18, 17, 16, 18, 17, 16});
+
+void midgame_plain(benchmark::State& s) { run<true>(s, MIDGAME); }
+void midgame_engine(benchmark::State& s) { run<false>(s, MIDGAME); }
+void endgame_plain(benchmark::State& s) { run<true>(s, ENDGAME); }
+void endgame_engine(benchmark::State& s) { run<false>(s, ENDGAME); }
+
+}  // namespace
+
+BENCHMARK(midgame_plain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(midgame_engine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(endgame_plain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(endgame_engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs into a temporary prefix and starts the installed copy the way its desktop entry
+# does: from the entry's Path, running its Exec. Usage: e2e_install.sh BUILD_DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/x_helpers.sh"
+build=$1
+work=$(mktemp -d)
+trap 'kill "${GAME_PID:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+entry=$prefix/share/applications/kaltora.desktop
+[ -x "$prefix/bin/kaltora" ] || fail "bin/kaltora not installed"
+[ -f "$entry" ] || fail "no desktop entry"
+[ -f "$prefix/share/kaltora/img/classic1.png" ] || { echo "no sprite strip installed: skipped"; exit 77; }
+grep -qx "Type=Application" "$entry" || fail "entry is not an application"
+path=$(sed -n 's/^Path=//p' "$entry")
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[ "$path" = "$prefix/share/kaltora" ] || fail "Path=$path"
+[ "$exec_line" = "$prefix/bin/kaltora" ] || fail "Exec=$exec_line"
+
+cd "$work" && mkdir run && cd run   # a stray working directory must not matter
+cd "$path"
+start_game $exec_line
+b=$(wait_board_stable)
+centre="$(at "$b" 3 3)$(at "$b" 4 3)$(at "$b" 3 4)$(at "$b" 4 4)"
+[ "$centre" = LDDL ] || fail "installed copy draws no discs on the centre squares: $b"
+grep -q "cannot" game.err 2>/dev/null && fail "warning: $(cat game.err)"
+choose_exit
+echo "ok: installed copy runs from its entry and draws the discs"
