@@ -27,6 +27,13 @@ struct slowest_move {
     std::string where;
 };
 
+const char* const HARD_POSITIONS[] = {
+    "--X-O-X--XXXXXXX--XXXOOOXOXOXOOXXOOOOO--XXXXXOOO--XX-XX-OOO-X-X- O",
+    "---X--X--XXXXXXXXXXXXXXXXXOXOOX-XXXOXOXX-XOXXOXXX-X-OO-X-X--OO-- O",
+    "-OOOO-XXX-OXOOXXXXXOXXOXXXXOXOO-XXOXOOOX-OOOXOO---O--XO--O------ X",
+    "--O--OO---OOOOOOXOOOOOO-OOOXXO-O-O-XXXXX-OOXXOOOOOOX-OO-XXXXO-O- X",
+};
+
 tally* current = nullptr;
 uint32_t lcg_state = 12345;
 slowest_move slowest;
@@ -90,9 +97,21 @@ int cmd_bench(std::vector<std::string> args) {
         g.computer_move(1);
     }
 
-    tally total{games.nodes + endgames.nodes, games.ms + endgames.ms, games.moves + endgames.moves};
+    // The hardest of 240 such positions: the longest waits a person can meet at Level one.
+    tally hard;
+    current = &hard;
+    for (const char* position : HARD_POSITIONS) {
+        std::string error;
+        set_position(g, position, error);
+        current_where = position;
+        g.computer_move(1);
+    }
+
+    tally total{games.nodes + endgames.nodes + hard.nodes, games.ms + endgames.ms + hard.ms,
+                games.moves + endgames.moves + hard.moves};
     print_tally("games", games);
     print_tally("endgames", endgames);
+    print_tally("hard", hard);
     print_tally("total", total);
     std::printf("slowest move: %.1f ms, %llu nodes, %d empties, mode %s, in %s\n", slowest.ms,
                 static_cast<unsigned long long>(slowest.nodes), slowest.empties,
