@@ -22,4 +22,7 @@ extern int32_t search_mode;
 // Calls of rev_board::search (every node) since the counter was last cleared.
 extern uint64_t search_nodes;
 
+// Highest move_stack entry any search has written since the program started.
+extern int32_t move_stack_high;
+
 void sort_moves(int32_t lo, int32_t hi);

@@ -1,5 +1,6 @@
 // The search tree walked on bitboards. This file is compiled once for every instruction set
 // the engine dispatches to (see search.cpp); SEARCH_ROOT names each build's entry point.
+#include <algorithm>
 #include <utility>
 
 #include "bitboard.h"
@@ -108,6 +109,7 @@ int32_t last_square(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
     int32_t s = square_order[63];
     if (legal) {
         move_stack[t + 1] = {s, 0};
+        move_stack_high = std::max(move_stack_high, t + 1);
         int b = __builtin_ctzll(legal);
         uint64_t f = bb::flips(p, o, b);
         uint64_t child_p = o & ~f, child_o = p | f | legal;
@@ -154,6 +156,8 @@ int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         replies[b] = discs < 63 ? bb::mobility(o & ~f, p | f | m) : 0;
         move_stack[n].score = bb::popcount(replies[b]);
     }
+    // A passing child writes its slot at n + 1 too.
+    move_stack_high = std::max(move_stack_high, n + 1);
     if (n == t) {
         if (uint64_t other = bb::mobility(o, p)) {
             int32_t r = node(o, p, other, discs, depth, -beta, -alpha);

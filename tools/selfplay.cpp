@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "board.h"
+#include "check.h"
 #include "choice.h"
 #include "position.h"
 #include "search.h"
@@ -13,8 +15,28 @@ namespace {
 
 std::string transcript;
 bool print_stats = false;
+bool checking = false;
 
-void record_move() { transcript += square_name(square_order[tool_game().discs - 1]); }
+struct check_totals {
+    long games = 0, moves = 0, searches = 0;
+    int32_t flip_high = 0;
+} totals;
+
+void check_now(const char* when, bool cells_synced) {
+    std::string fault = engine_check(tool_game(), cells_synced);
+    if (fault.empty()) return;
+    std::fprintf(stderr, "kaltora-engine: check failed %s in game %ld after %s: %s\n", when,
+                 totals.games + 1, transcript.c_str(), fault.c_str());
+    std::exit(1);
+}
+
+void record_move() {
+    transcript += square_name(square_order[tool_game().discs - 1]);
+    if (!checking) return;
+    totals.moves++;
+    totals.flip_high = std::max(totals.flip_high, flip_top);
+    check_now("after a move", true);
+}
 
 const char* mode_label(int32_t mode) {
     return mode == MODE_MIDGAME ? "midgame" : mode == MODE_EXACT ? "exact" : mode == MODE_WLD ? "wld" : "random";
@@ -22,6 +44,11 @@ const char* mode_label(int32_t mode) {
 
 void stats_line(const move_choice& c) {
     const rev_board& g = tool_game();
+    if (checking) {
+        totals.searches++;
+        check_now("after a search", false);
+    }
+    if (!print_stats) return;
     std::fprintf(stderr, "move %d side %c empties %d mode %s depth %d value %d nodes %llu ms %.3f\n",
                  g.discs - 3, g.side == DARK ? 'X' : 'O', 64 - g.discs, mode_label(c.mode), c.depth,
                  c.value, static_cast<unsigned long long>(c.nodes), c.ms);
@@ -51,12 +78,12 @@ bool number(const std::string& s, long lo, long hi, long& out) {
 }  // namespace
 
 int cmd_play(std::vector<std::string> args) {
-    long dark = 1, light = 1, games = 1, seed = 0;
-    bool seeded = false;
+    long dark = 1, light = 1, games = 1, seed = 0, seeds = -1;
+    bool seeded = false, mixed = false;
     for (size_t k = 0; k < args.size(); k++) {
         const std::string& a = args[k];
-        if (a == "--stats") {
-            print_stats = true;
+        if (a == "--stats" || a == "--check" || a == "--mixed") {
+            (a == "--stats" ? print_stats : a == "--check" ? checking : mixed) = true;
             continue;
         }
         if (k + 1 >= args.size()) return usage_error("unknown or incomplete option '" + a + "'");
@@ -65,6 +92,7 @@ int cmd_play(std::vector<std::string> args) {
                   : a == "--light" ? number(v, 1, 3, light)
                   : a == "--games" ? number(v, 1, 100000000, games)
                   : a == "--seed"  ? (seeded = number(v, 0, 4294967295L, seed))
+                  : a == "--seeds" ? number(v, 0, 4294967295L, seeds)
                                    : false;
         if (!ok) return usage_error("bad option '" + a + " " + v + "'");
     }
@@ -72,12 +100,26 @@ int cmd_play(std::vector<std::string> args) {
     g.dark_level = static_cast<int32_t>(dark);
     g.light_level = static_cast<int32_t>(light);
     g.on_status = record_move;
-    if (print_stats) on_choice = stats_line;
-    seed_fixed = seeded;
+    if (print_stats || checking) on_choice = stats_line;
+    seed_fixed = seeded || seeds >= 0;
     fixed_seed = static_cast<unsigned>(seed);
     for (long n = 0; n < games; n++) {
+        if (seeds >= 0) fixed_seed = static_cast<unsigned>(seeds + n);
+        if (mixed) {  // every pair of levels in turn
+            g.dark_level = 1 + n % 3;
+            g.light_level = 1 + n / 3 % 3;
+        }
         play_game(g);
+        if (checking) {
+            check_now("at the end", false);
+            totals.games++;
+        }
         std::printf("%s %d-%d\n", transcript.c_str(), g.dark_count, g.light_count);
     }
+    if (checking)
+        std::printf("checked: %ld games, %ld moves, %ld searches; flip stack high %d of %d, "
+                    "move stack high %d of %d\n",
+                    totals.games, totals.moves, totals.searches, totals.flip_high,
+                    FLIP_STACK_SIZE, move_stack_high, MOVE_STACK_SIZE);
     return 0;
 }

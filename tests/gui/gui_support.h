@@ -42,7 +42,7 @@ private:
     std::string old_;
 };
 
-// The main window as main() builds it; TestWindow subclasses may watch its drawing.
+// The main window as main() builds it; after_draw lets a test act right after each redraw.
 class test_window : public Fl_Double_Window {
 public:
     test_window() : Fl_Double_Window(404, 479, "Kaltora") {}
