@@ -35,9 +35,9 @@ TEST_F(Check, FindsEachKindOfDamage) {
         game.play(2, 2);
         game.play(3, 5);
         game.play(4, 5);
-        ASSERT_EQ(engine_check(game, true), "");
+        ASSERT_EQ(engine_check(game, CHECK_CELLS | CHECK_HISTORY), "");
         c.damage(game);
-        std::string fault = engine_check(game, true);
+        std::string fault = engine_check(game, CHECK_CELLS | CHECK_HISTORY);
         EXPECT_EQ(fault.empty(), std::string(c.what) == "nothing") << c.what << ": " << fault;
         move_top = 0;
     }

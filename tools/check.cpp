@@ -6,7 +6,7 @@
 #include "position.h"
 #include "search.h"
 
-std::string engine_check(const rev_board& g, bool cells_synced) {
+std::string engine_check(const rev_board& g, int checks) {
     int32_t sorted[64];
     std::copy(square_order, square_order + 64, sorted);
     std::sort(sorted, sorted + 64);
@@ -36,10 +36,12 @@ std::string engine_check(const rev_board& g, bool cells_synced) {
     if (flip_top < 0 || flip_top > FLIP_STACK_SIZE) return "flip_top out of bounds";
     if (move_stack_high >= MOVE_STACK_SIZE) return "move stack overran its bound";
     if (g.running && g.side != DARK && g.side != LIGHT) return "no side to move in a running game";
-    if (g.running && cells_synced)
+    if (g.running && (checks & CHECK_CELLS))
         for (int x = 0; x < 8; x++)
             for (int y = 0; y < 8; y++)
                 if (g.cells[x * 8 + y] != board[square_index(x, y)]) return "cells lag the board";
+
+    if (!(checks & CHECK_HISTORY)) return "";
 
     // Take every recorded move back on a copy: the latest move's square still holds its
     // mover, and so do the discs it flipped.

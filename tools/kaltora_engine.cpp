@@ -34,21 +34,6 @@ int fail(const std::string& why) {
     return 2;
 }
 
-// A position may come as one argument or as the 64 squares and the side in two.
-bool take_position(rev_board& game, std::vector<std::string>& args, std::string& error) {
-    if (args.empty()) {
-        error = "missing POSITION";
-        return false;
-    }
-    std::string text = args[0];
-    args.erase(args.begin());
-    if (text.size() == 64 && !args.empty() && args[0].size() == 1) {
-        text += args[0];
-        args.erase(args.begin());
-    }
-    return set_position(game, text, error);
-}
-
 bool take_number(const std::string& s, int lo, int hi, int& out) {
     char* end = nullptr;
     long v = std::strtol(s.c_str(), &end, 10);

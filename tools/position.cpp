@@ -1,5 +1,7 @@
 #include "position.h"
 
+#include <vector>
+
 #include "board.h"
 #include "search.h"
 
@@ -103,4 +105,19 @@ std::string random_position(rev_board& g, int empties, uint32_t& state) {
         }
         if (64 - g.discs == empties && g.count_moves() > 0) return position_text(g);
     }
+}
+
+// A position may come as one argument or as the 64 squares and the side in two.
+bool take_position(rev_board& game, std::vector<std::string>& args, std::string& error) {
+    if (args.empty()) {
+        error = "missing POSITION";
+        return false;
+    }
+    std::string text = args[0];
+    args.erase(args.begin());
+    if (text.size() == 64 && !args.empty() && args[0].size() == 1) {
+        text += args[0];
+        args.erase(args.begin());
+    }
+    return set_position(game, text, error);
 }

@@ -2,12 +2,17 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class rev_board;
 
 // Sets up `game` and the engine arrays from text; on a bad position returns false and
 // leaves a one-line reason in `error`.
 bool set_position(rev_board& game, const std::string& text, std::string& error);
+
+// Takes a position from the front of a command's arguments, as one argument or as the 64
+// squares and the side in two, and sets it up; false with a reason if it is bad.
+bool take_position(rev_board& game, std::vector<std::string>& args, std::string& error);
 
 std::string square_name(int index);  // board index to "d3"
 

@@ -22,8 +22,8 @@ struct check_totals {
     int32_t flip_high = 0;
 } totals;
 
-void check_now(const char* when, bool cells_synced) {
-    std::string fault = engine_check(tool_game(), cells_synced);
+void check_now(const char* when, int checks) {
+    std::string fault = engine_check(tool_game(), checks);
     if (fault.empty()) return;
     std::fprintf(stderr, "kaltora-engine: check failed %s in game %ld after %s: %s\n", when,
                  totals.games + 1, transcript.c_str(), fault.c_str());
@@ -35,7 +35,7 @@ void record_move() {
     if (!checking) return;
     totals.moves++;
     totals.flip_high = std::max(totals.flip_high, flip_top);
-    check_now("after a move", true);
+    check_now("after a move", CHECK_CELLS | CHECK_HISTORY);
 }
 
 const char* mode_label(int32_t mode) {
@@ -46,7 +46,7 @@ void stats_line(const move_choice& c) {
     const rev_board& g = tool_game();
     if (checking) {
         totals.searches++;
-        check_now("after a search", false);
+        check_now("after a search", CHECK_HISTORY);
     }
     if (!print_stats) return;
     std::fprintf(stderr, "move %d side %c empties %d mode %s depth %d value %d nodes %llu ms %.3f\n",
@@ -111,7 +111,7 @@ int cmd_play(std::vector<std::string> args) {
         }
         play_game(g);
         if (checking) {
-            check_now("at the end", false);
+            check_now("at the end", CHECK_HISTORY);
             totals.games++;
         }
         std::printf("%s %d-%d\n", transcript.c_str(), g.dark_count, g.light_count);

@@ -1,0 +1,35 @@
+// Fuzzes the engine tool's position parser: arguments separated by newlines in the input.
+// Every input is either set up soundly or refused with a one-line reason.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "check.h"
+#include "position.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static rev_board game;
+    game.dark_level = game.light_level = 0;
+    std::vector<std::string> args(1);
+    for (size_t k = 0; k < size; k++) {
+        if (data[k] == '\n')
+            args.emplace_back();
+        else
+            args.back() += char(data[k]);
+    }
+    std::string error;
+    if (!take_position(game, args, error)) {
+        if (error.empty() || error.find('\n') != std::string::npos) std::abort();
+        return 0;
+    }
+    // An accepted position is a sound engine state the rules can work on.
+    std::string fault = engine_check(game, CHECK_CELLS);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "accepted but unsound: %s\n", fault.c_str());
+        std::abort();
+    }
+    if (perft(game, 2) > 64 * 64) std::abort();
+    return 0;
+}

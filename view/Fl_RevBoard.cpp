@@ -1,0 +1,77 @@
+#include "Fl_RevBoard.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_PNG_Image.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The game stays playable without pictures, so a bad strip is only worth one line on stderr.
+void warn_if_unusable(Fl_Image* image) {
+    int fail = image->fail();
+    if (fail != 0 || image->w() <= 0 || image->h() <= 0) {
+        const char* why = fail == Fl_Image::ERR_FILE_ACCESS ? "missing or unreadable"
+                          : fail == Fl_Image::ERR_FORMAT    ? "not a valid PNG image"
+                                                            : "no picture in it";
+        std::fprintf(stderr, "kaltora: cannot read %s (%s); the discs cannot be drawn\n",
+                     SPRITE_FILE, why);
+    } else if (image->w() < SQUARE * STRIP_FRAMES || image->h() < SQUARE) {
+        std::fprintf(stderr,
+                     "kaltora: %s is %dx%d pixels, smaller than the %dx%d strip; some discs "
+                     "cannot be drawn\n",
+                     SPRITE_FILE, image->w(), image->h(), SQUARE * STRIP_FRAMES, SQUARE);
+    }
+}
+
+}  // namespace
+
+Fl_RevBoard::Fl_RevBoard(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
+    box(FL_FLAT_BOX);
+    color(FL_BLUE);
+    game.on_message = show_message;
+    game.on_animate = start_animation;
+    game.on_status = show_status;
+    sprites = new Fl_PNG_Image(SPRITE_FILE);
+    warn_if_unusable(sprites);
+    animate = true;
+    game.anim_step = 0;
+    game.new_game();
+    std::copy(game.cells, game.cells + 64, shown);
+    game.anim_step = 0;
+}
+
+// The strip lives until the process ends, as the game expects of it.
+Fl_RevBoard::~Fl_RevBoard() {}
+
+void Fl_RevBoard::draw() {
+    draw_box();
+    // A failed load leaves a 0x0 image; a short strip is clipped here rather than trusting the
+    // toolkit with source areas outside the image.
+    int strip_w = sprites->fail() != 0 ? 0 : sprites->w();
+    int frame_h = std::min(SQUARE, sprites->fail() != 0 ? 0 : sprites->h());
+    for (int row = 0; row < 8; row++) {
+        for (int col = 0; col < 8; col++) {
+            int X = x() + SQUARE * col, Y = y() + SQUARE * row;
+            fl_color(FL_WHITE);
+            fl_rect(X, Y, SQUARE, SQUARE);
+            int v = shown[col * 8 + row];
+            if (v <= 0 || v > strip_w / SQUARE) continue;
+            int frame_w = std::min(SQUARE, strip_w - SQUARE * v);
+            if (frame_w > 0 && frame_h > 0) sprites->draw(X, Y, frame_w, frame_h, SQUARE * v, 0);
+        }
+    }
+}
+
+int Fl_RevBoard::handle(int event) {
+    if (event != FL_PUSH) return 0;
+    if (game.anim_step != 0 || game.running == 0 || animation_handing_over()) return 1;
+    int dx = Fl::event_x() - x(), dy = Fl::event_y() - y();
+    // Presses come only from inside the widget, but a stray one must not index off the board.
+    if (dx < 0 || dy < 0 || dx >= 8 * SQUARE || dy >= 8 * SQUARE) return 1;
+    int col = dx / SQUARE, row = dy / SQUARE;
+    if (game.is_legal_move(col, row, game.side) == 1) game.play(col, row);
+    return 1;
+}
