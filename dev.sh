@@ -28,6 +28,26 @@ build() { # build DIR [cmake options...]
   cmake --build "$dir" -j "$(jobs)"
 }
 
+# The position parser under libFuzzer for a fixed time, from the committed seed corpus.
+fuzz() {
+  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DKALTORA_FUZZ=ON >/dev/null
+  cmake --build build-fuzz -j "$(jobs)" --target position_fuzz
+  local corpus log status=0
+  corpus=$(mktemp -d)
+  log=$(mktemp)
+  build-fuzz/tests/position_fuzz -max_total_time="$1" -print_final_stats=1 \
+    "$corpus" tests/fuzz/corpus >"$log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ]; then
+    grep -E '^(Done|stat::number_of_executed_units)' "$log"
+    echo "fuzz: no crash in $1 s"
+  else
+    tail -n 40 "$log"
+  fi
+  rm -rf "$corpus" "$log"
+  return "$status"
+}
+
 xvfb() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
 
 case "${1:-}" in
@@ -43,6 +63,7 @@ case "${1:-}" in
     build build-asan -DKALTORA_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       xvfb ctest --test-dir build-asan --output-on-failure -j "$(jobs)"
+    fuzz "${FUZZ_SECONDS:-60}"
     ;;
   install-deps)
     install_missing
