@@ -65,7 +65,7 @@ TEST_F(Choice, ChoiceUsesTheLevelsMethod) {
 
 TEST_F(Choice, RandomMoveWithOneAndWithNoLegalMove) {
     // Dark's only move is h8 (the perft pass position with colours swapped).
-    set("XXXXXXXX" "XXXXXXXX" "XXXXXXXX" "XXXXOXXX" "XXXOXXXX" "XXXXXXXX" "XXXXXXXO" "XXXXXXO- X");
+    set(ONLY_DARK_TAKES_H8 + "X");
     for (int k = 0; k < 20; k++) {
         move_stack[0].square = -1;
         game.random_move();
@@ -109,11 +109,11 @@ TEST_F(Choice, BoardIndexTurnsBackIntoColumnAndRow) {
 
 TEST_F(Choice, NothingIsPlayedWhenTheSideMustPassOrTheGameIsOver) {
     struct Case {
-        const char* position;
+        std::string position;
         int32_t marker;
     } cases[] = {
-        {"XXXXXXXX" "XXXXXXXX" "XXXXXXXX" "XXXXOXXX" "XXXOXXXX" "XXXXXXXX" "XXXXXXXO" "XXXXXXO- O", 0},
-        {"XXXXXXXX" "XXXXXXXX" "XXXXXXXX" "XXXXOXXX" "XXXOXXXX" "XXXXXXXX" "XXXXXXXX" "XXXXXXX- O", -1},
+        {ONLY_DARK_TAKES_H8 + "O", 0},
+        {NOBODY_TAKES_H8 + "O", -1},
     };
     for (const Case& c : cases) {
         for (int32_t level : {1, 2, 3}) {

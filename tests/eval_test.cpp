@@ -11,6 +11,10 @@ namespace {
 
 using Evaluation = logged_game;
 
+// A corner disc with its board neighbours filled, a lone disc on f7, and the centre.
+const std::string SCATTERED =
+    "XO------" "OO------" "--------" "---OX---" "---XO---" "--------" "-----X--" "-------- X";
+
 TEST_F(Evaluation, StartPositionIsEvenForBothSides) {
     for (int32_t s : {DARK, LIGHT}) {
         game.side = s;
@@ -23,15 +27,7 @@ TEST_F(Evaluation, StartPositionIsEvenForBothSides) {
 }
 
 TEST_F(Evaluation, FrontierValueOfSingleDiscs) {
-    // a1 with b1, a2 and b2 filled: its other five neighbours are frame, not empty.
-    set("XO------"
-        "OO------"
-        "--------"
-        "---OX---"
-        "---XO---"
-        "--------"
-        "-----X--"
-        "-------- X");
+    set(SCATTERED);  // a1's other five neighbours are frame, not empty
     EXPECT_EQ(game.frontier_value(square_index(0, 0)), 2);
     EXPECT_EQ(game.frontier_value(square_index(1, 0)), -2) << "c1 and c2 empty";
     EXPECT_EQ(game.frontier_value(square_index(5, 6)), -8) << "isolated disc";
@@ -39,14 +35,7 @@ TEST_F(Evaluation, FrontierValueOfSingleDiscs) {
 }
 
 TEST_F(Evaluation, TermsAddUpFromTheSideToMove) {
-    set("XO------"
-        "OO------"
-        "--------"
-        "---OX---"
-        "---XO---"
-        "--------"
-        "-----X--"
-        "-------- X");
+    set(SCATTERED);
     // Dark: a1 +2 frontier, 65 weight; e4, d5 -5 each and weight 1; f7 -8 and 3.
     // Light: b1 -2/-3, a2 -2/-3, b2 -5/-29, d4 -5/1, e5 -5/1.
     int32_t dark_frontier = 2 - 5 - 5 - 8, light_frontier = -2 - 2 - 5 - 5 - 5;

@@ -223,32 +223,12 @@ TEST(Perft, APassIsAPlyAndAnEndedLineCountsNothing) {
     game.dark_level = game.light_level = 0;
     std::string error;
     // One empty square, h8, that only Light can take: Dark passes, Light fills the board.
-    ASSERT_TRUE(set_position(game,
-                             "OOOOOOOO"
-                             "OOOOOOOO"
-                             "OOOOOOOO"
-                             "OOOOXOOO"
-                             "OOOXOOOO"
-                             "OOOOOOOO"
-                             "OOOOOOOX"
-                             "OOOOOOX- X",
-                             error))
-        << error;
+    ASSERT_TRUE(set_position(game, ONLY_LIGHT_TAKES_H8 + "X", error)) << error;
     EXPECT_EQ(perft(game, 1), 1u);
     EXPECT_EQ(perft(game, 2), 1u);
     EXPECT_EQ(perft(game, 3), 0u) << "the game ends after h8";
     // Nobody can take h8: the game is over and no line counts.
-    ASSERT_TRUE(set_position(game,
-                             "XXXXXXXX"
-                             "XXXXXXXX"
-                             "XXXXXXXX"
-                             "XXXXOXXX"
-                             "XXXOXXXX"
-                             "XXXXXXXX"
-                             "XXXXXXXX"
-                             "XXXXXXX- O",
-                             error))
-        << error;
+    ASSERT_TRUE(set_position(game, NOBODY_TAKES_H8 + "O", error)) << error;
     EXPECT_EQ(perft(game, 1), 0u);
 }
 

@@ -148,14 +148,7 @@ TEST_F(Search, EndgameModesAreExact) {
 }
 
 TEST_F(Search, AFinishedGameKeepsTheMarker) {
-    set("XXXXXXXX"
-        "XXXXXXXX"
-        "XXXXXXXX"
-        "XXXXOXXX"
-        "XXXOXXXX"
-        "XXXXXXXX"
-        "XXXXXXXX"
-        "XXXXXXX- O");
+    set(NOBODY_TAKES_H8 + "O");
     struct Case {
         int32_t mode, alpha, beta, expected;
     } cases[] = {{MODE_MIDGAME, -32767, 32767, -(61 - 2) - 100},
@@ -172,15 +165,12 @@ TEST_F(Search, AFinishedGameKeepsTheMarker) {
 }
 
 TEST_F(Search, ARootPassWritesZeroAndNegatesTheOpponentsValue) {
-    // Dark cannot take h8, Light can.
-    const char* position =
-        "OOOOOOOO" "OOOOOOOO" "OOOOOOOO" "OOOOXOOO" "OOOXOOOO" "OOOOOOOO" "OOOOOOOX" "OOOOOOX- X";
-    set(position);
+    set(ONLY_LIGHT_TAKES_H8 + "X");
     search_mode = MODE_EXACT;
     move_stack[0].square = -1;
     int32_t v = game.search(1, -5, 100);
     EXPECT_EQ(move_stack[0].square, 0);
-    set(std::string(position, 64) + "O");
+    set(ONLY_LIGHT_TAKES_H8 + "O");
     int32_t light = game.search(1, -100, 5);
     EXPECT_EQ(v, -light);
     EXPECT_EQ(light, 62 - 2) << "a value that reaches beta is returned as it is";

@@ -29,16 +29,14 @@ TEST_F(Turns, ASideWithAMoveKeepsTheTurn) {
 
 TEST_F(Turns, PassesAreAnnouncedAndHandTheTurnBack) {
     struct Case {
-        const char* position;
+        std::string position;
         int32_t side_after;
         const char* message;
     } cases[] = {
         // Dark has just moved; Light to move has no move, Dark can take h8.
         // One empty square, h8, that only the side not to move can take.
-        {"XXXXXXXX" "XXXXXXXX" "XXXXXXXX" "XXXXOXXX" "XXXOXXXX" "XXXXXXXX" "XXXXXXXO" "XXXXXXO- O",
-         DARK, "message:Light must pass, Dark's move;"},
-        {"OOOOOOOO" "OOOOOOOO" "OOOOOOOO" "OOOOXOOO" "OOOXOOOO" "OOOOOOOO" "OOOOOOOX" "OOOOOOX- X",
-         LIGHT, "message:Dark must pass, Light's move;"},
+        {ONLY_DARK_TAKES_H8 + "O", DARK, "message:Light must pass, Dark's move;"},
+        {ONLY_LIGHT_TAKES_H8 + "X", LIGHT, "message:Dark must pass, Light's move;"},
     };
     for (const Case& c : cases) {
         set(c.position);
