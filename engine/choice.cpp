@@ -36,7 +36,8 @@ move_choice choose_move(rev_board& game, int32_t level) {
     }
     c.square = move_stack[0].square;
     c.nodes = search_nodes - before;
-    c.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    c.ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return c;
 }
 
@@ -57,6 +58,7 @@ void rev_board::random_move() {
     int32_t count = 0;
     if (discs <= 63)
         for (int32_t p = discs; p < 64; p++)
-            if (is_legal_square(square_order[p], side)) move_stack[count++].square = square_order[p];
+            if (is_legal_square(square_order[p], side))
+                move_stack[count++].square = square_order[p];
     if (count > 0) move_stack[0].square = move_stack[rand() % count].square;
 }

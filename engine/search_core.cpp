@@ -47,7 +47,8 @@ const weight_masks WEIGHTS;
 int32_t weights(uint64_t p, uint64_t o) {
     int32_t w = 0;
     for (int k = 0; k < WEIGHTS.count; k++)
-        w += WEIGHTS.value[k] * (bb::popcount(p & WEIGHTS.mask[k]) - bb::popcount(o & WEIGHTS.mask[k]));
+        w += WEIGHTS.value[k] *
+             (bb::popcount(p & WEIGHTS.mask[k]) - bb::popcount(o & WEIGHTS.mask[k]));
     return w;
 }
 
@@ -78,9 +79,7 @@ int32_t final_score(uint64_t p, uint64_t o) {
     return other == 0 ? 10000 : -10000;
 }
 
-inline int32_t disc_difference(uint64_t p, uint64_t o) {
-    return bb::popcount(p) - bb::popcount(o);
-}
+inline int32_t disc_difference(uint64_t p, uint64_t o) { return bb::popcount(p) - bb::popcount(o); }
 
 inline int32_t wld_sign(uint64_t p, uint64_t o) {
     int32_t d = disc_difference(p, o);
@@ -168,7 +167,8 @@ int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
     }
     // What sort_moves does to one or two entries, without the call; equal keys swap too.
     if (n == t + 2) {
-        if (move_stack[n].score <= move_stack[t + 1].score) std::swap(move_stack[n], move_stack[t + 1]);
+        if (move_stack[n].score <= move_stack[t + 1].score)
+            std::swap(move_stack[n], move_stack[t + 1]);
     } else if (n > t + 2) {
         sort_moves(t + 1, n);
     }
@@ -199,8 +199,10 @@ int32_t SEARCH_ROOT(const rev_board& g, int32_t depth, int32_t alpha, int32_t be
         order_pos[s] = q;
         uint64_t m = uint64_t(1) << bb::bit_of_index(s);
         index_bit[s] = m;
-        if (board[s] == g.side) own |= m;
-        else if (board[s] != EMPTY) other |= m;
+        if (board[s] == g.side)
+            own |= m;
+        else if (board[s] != EMPTY)
+            other |= m;
     }
     return node(own, other, bb::mobility(own, other), g.discs, depth, alpha, beta);
 }

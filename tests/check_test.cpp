@@ -1,8 +1,9 @@
+#include "check.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "check.h"
 #include "search.h"
 #include "test_support.h"
 

@@ -1,8 +1,9 @@
+#include "choice.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "choice.h"
 #include "position.h"
 #include "search.h"
 #include "test_support.h"
@@ -82,7 +83,9 @@ TEST_F(Choice, RandomOpeningMovesAreLegalAndVaried) {
         set("start");
         srand(seed);
         game.random_move();
-        EXPECT_EQ(game.is_legal_move(move_stack[0].square % 10 - 1, move_stack[0].square / 10 - 1, DARK), 1);
+        EXPECT_EQ(
+            game.is_legal_move(move_stack[0].square % 10 - 1, move_stack[0].square / 10 - 1, DARK),
+            1);
         seen.insert(move_stack[0].square);
     }
     EXPECT_EQ(seen.size(), 4u) << "all four opening moves come up";
@@ -139,7 +142,14 @@ TEST_F(Choice, BothSidesPlayedByTheComputerMoveTogether) {
     // If Dark's move leaves Light without a move, Light's call plays nothing.
     game.dark_level = 1;
     game.light_level = 1;
-    set("XXXXXXXX" "XXXXXXXX" "XXXXXXXX" "XXXXOXXX" "XXXOXXXX" "XXXXXXXX" "XXXXXXOO" "XXXXXX-- X");
+    set("XXXXXXXX"
+        "XXXXXXXX"
+        "XXXXXXXX"
+        "XXXXOXXX"
+        "XXXOXXXX"
+        "XXXXXXXX"
+        "XXXXXXOO"
+        "XXXXXX-- X");
     int32_t discs = game.discs;
     game.computer_turn();
     EXPECT_EQ(game.discs, discs + 1);

@@ -1,8 +1,9 @@
+#include "eval.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "eval.h"
 #include "position.h"
 #include "search.h"
 #include "test_support.h"
@@ -13,7 +14,14 @@ using Evaluation = logged_game;
 
 // A corner disc with its board neighbours filled, a lone disc on f7, and the centre.
 const std::string SCATTERED =
-    "XO------" "OO------" "--------" "---OX---" "---XO---" "--------" "-----X--" "-------- X";
+    "XO------"
+    "OO------"
+    "--------"
+    "---OX---"
+    "---XO---"
+    "--------"
+    "-----X--"
+    "-------- X";
 
 TEST_F(Evaluation, StartPositionIsEvenForBothSides) {
     for (int32_t s : {DARK, LIGHT}) {
@@ -55,10 +63,10 @@ TEST_F(Evaluation, FinishedGameScores) {
     struct Case {
         int32_t dark, light, side, final_score, wld;
     } cases[] = {
-        {40, 24, DARK, 116, 1},     {40, 24, LIGHT, -116, -1},  {33, 31, DARK, 102, 1},
-        {33, 31, LIGHT, -102, -1},  {32, 32, DARK, 0, 0},       {20, 20, LIGHT, 0, 0},
-        {20, 0, DARK, 10000, 1},    {20, 0, LIGHT, -10000, -1}, {0, 20, LIGHT, 10000, 1},
-        {0, 20, DARK, -10000, -1},  {1, 0, DARK, 10000, 1},
+        {40, 24, DARK, 116, 1},    {40, 24, LIGHT, -116, -1},  {33, 31, DARK, 102, 1},
+        {33, 31, LIGHT, -102, -1}, {32, 32, DARK, 0, 0},       {20, 20, LIGHT, 0, 0},
+        {20, 0, DARK, 10000, 1},   {20, 0, LIGHT, -10000, -1}, {0, 20, LIGHT, 10000, 1},
+        {0, 20, DARK, -10000, -1}, {1, 0, DARK, 10000, 1},
     };
     for (const Case& c : cases) {
         game.dark_count = c.dark;

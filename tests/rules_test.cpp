@@ -64,7 +64,9 @@ TEST_F(Rules, IgnoredPlaysChangeNothing) {
     struct Case {
         int32_t x, y;
         const char* why;
-    } cases[] = {{3, 3, "occupied"}, {0, 0, "brackets nothing"}, {2, 2, "diagonal to nothing"},
+    } cases[] = {{3, 3, "occupied"},
+                 {0, 0, "brackets nothing"},
+                 {2, 2, "diagonal to nothing"},
                  {5, 2, "next to an own disc only"}};
     for (const Case& c : cases) {
         int32_t before[100], order[64];

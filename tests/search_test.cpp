@@ -1,3 +1,5 @@
+#include "search.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 
 #include "position.h"
 #include "reference_search.h"
-#include "search.h"
 #include "search_root.h"
 #include "test_support.h"
 
@@ -25,9 +26,15 @@ TEST(SortMoves, LeavesEqualKeysInTheQuicksortsOrder) {
         std::vector<int32_t> keys;  // for entries named A, B, C, ...
         const char* expected;
     } cases[] = {
-        {{2, 1, 2, 1}, "DBAC"}, {{5, 5, 5}, "CBA"},         {{1, 1, 1, 1}, "CDAB"},
-        {{3}, "A"},             {{1, 2}, "AB"},             {{2, 1}, "BA"},
-        {{4, 4}, "BA"},         {{3, 0, 2, 5, 1}, "BECAD"}, {{0, 0, 1, 0, 0, 1}, nullptr},
+        {{2, 1, 2, 1}, "DBAC"},
+        {{5, 5, 5}, "CBA"},
+        {{1, 1, 1, 1}, "CDAB"},
+        {{3}, "A"},
+        {{1, 2}, "AB"},
+        {{2, 1}, "BA"},
+        {{4, 4}, "BA"},
+        {{3, 0, 2, 5, 1}, "BECAD"},
+        {{0, 0, 1, 0, 0, 1}, nullptr},
     };
     for (const Case& c : cases) {
         int32_t n = static_cast<int32_t>(c.keys.size());
@@ -50,8 +57,13 @@ struct engine_snapshot {
     int32_t side, discs, dark, light, top, moves_top;
     std::vector<int32_t> occupied, empty_set;
     explicit engine_snapshot(const rev_board& g)
-        : side(g.side), discs(g.discs), dark(g.dark_count), light(g.light_count), top(flip_top),
-          moves_top(move_top), occupied(square_order, square_order + g.discs),
+        : side(g.side),
+          discs(g.discs),
+          dark(g.dark_count),
+          light(g.light_count),
+          top(flip_top),
+          moves_top(move_top),
+          occupied(square_order, square_order + g.discs),
           empty_set(square_order + g.discs, square_order + 64) {
         std::copy(board, board + 100, board_copy);
         std::sort(empty_set.begin(), empty_set.end());
@@ -74,11 +86,16 @@ TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
     struct Plan {
         int32_t empties, mode, depth, alpha, beta;
     } plans[] = {
-        {50, MODE_MIDGAME, 4, -32767, 32767}, {40, MODE_MIDGAME, 3, -32767, 32767},
-        {30, MODE_MIDGAME, 4, -50, 50},       {24, MODE_MIDGAME, 5, -32767, 32767},
-        {12, MODE_WLD, 12, -2, 2},            {11, MODE_EXACT, 11, -127, 127},
-        {9, MODE_EXACT, 9, -3, 5},            {3, MODE_EXACT, 3, -127, 127},
-        {1, MODE_WLD, 1, -2, 2},              {56, MODE_MIDGAME, 2, -32767, 32767},
+        {50, MODE_MIDGAME, 4, -32767, 32767},
+        {40, MODE_MIDGAME, 3, -32767, 32767},
+        {30, MODE_MIDGAME, 4, -50, 50},
+        {24, MODE_MIDGAME, 5, -32767, 32767},
+        {12, MODE_WLD, 12, -2, 2},
+        {11, MODE_EXACT, 11, -127, 127},
+        {9, MODE_EXACT, 9, -3, 5},
+        {3, MODE_EXACT, 3, -127, 127},
+        {1, MODE_WLD, 1, -2, 2},
+        {56, MODE_MIDGAME, 2, -32767, 32767},
     };
     uint32_t state = 2024;
     for (int round = 0; round < 6; round++) {
@@ -88,7 +105,8 @@ TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
                 set(position);
                 // A scrambled empty part, as earlier searches leave it.
                 std::rotate(square_order + game.discs,
-                            square_order + game.discs + round % (64 - game.discs), square_order + 64);
+                            square_order + game.discs + round % (64 - game.discs),
+                            square_order + 64);
                 std::vector<int32_t> order(square_order, square_order + 64);
                 search_mode = plan.mode;
                 move_stack[0].square = -1;
@@ -207,7 +225,8 @@ TEST_F(Search, EqualValuesKeepTheEarlierListedMove) {
         search_mode = MODE_EXACT;
         move_stack[0].square = -1;
         EXPECT_EQ(game.search(8, -127, 127), best);
-        EXPECT_EQ(move_stack[0].square, listed[std::find(values.begin(), values.end(), best) - values.begin()]);
+        EXPECT_EQ(move_stack[0].square,
+                  listed[std::find(values.begin(), values.end(), best) - values.begin()]);
         // In the win/loss/draw window every value is inside, so the first listed move that
         // wins (or draws, or the very first) is recorded.
         std::copy(order.begin(), order.end(), square_order);

@@ -8,7 +8,9 @@
 
 hook_log* current_log = nullptr;
 
-static void log_message(const char* text) { current_log->events.push_back(std::string("message:") + text); }
+static void log_message(const char* text) {
+    current_log->events.push_back(std::string("message:") + text);
+}
 static void log_status() { current_log->events.push_back("status"); }
 static void log_animate() { current_log->events.push_back("animate"); }
 
@@ -48,7 +50,8 @@ std::string logged_game::message_log() const {
     for (int p = 0; p < 64; p++) {
         int32_t v = board[square_order[p]];
         if ((p < g.discs) != (v != EMPTY))
-            return ::testing::AssertionFailure() << "position " << p << " breaks the occupied/empty split";
+            return ::testing::AssertionFailure()
+                   << "position " << p << " breaks the occupied/empty split";
         dark += v == DARK;
         light += v == LIGHT;
     }

@@ -40,15 +40,17 @@ slowest_move slowest;
 std::string current_where;
 
 const char* mode_text(int32_t mode) {
-    return mode == MODE_MIDGAME ? "midgame" : mode == MODE_EXACT ? "exact" : mode == MODE_WLD ? "wld" : "random";
+    return mode == MODE_MIDGAME ? "midgame"
+           : mode == MODE_EXACT ? "exact"
+           : mode == MODE_WLD   ? "wld"
+                                : "random";
 }
 
 void count_choice(const move_choice& c) {
     current->nodes += c.nodes;
     current->ms += c.ms;
     current->moves++;
-    if (c.ms > slowest.ms)
-        slowest = {c.ms, 64 - tool_game().discs, c.mode, c.nodes, current_where};
+    if (c.ms > slowest.ms) slowest = {c.ms, 64 - tool_game().discs, c.mode, c.nodes, current_where};
 }
 
 void print_tally(const char* name, const tally& t) {

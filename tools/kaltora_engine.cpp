@@ -44,10 +44,14 @@ bool take_number(const std::string& s, int lo, int hi, int& out) {
 
 const char* mode_name(int32_t mode) {
     switch (mode) {
-        case MODE_MIDGAME: return "midgame";
-        case MODE_EXACT: return "exact";
-        case MODE_WLD: return "wld";
-        default: return "random";
+        case MODE_MIDGAME:
+            return "midgame";
+        case MODE_EXACT:
+            return "exact";
+        case MODE_WLD:
+            return "wld";
+        default:
+            return "random";
     }
 }
 

@@ -39,7 +39,10 @@ void record_move() {
 }
 
 const char* mode_label(int32_t mode) {
-    return mode == MODE_MIDGAME ? "midgame" : mode == MODE_EXACT ? "exact" : mode == MODE_WLD ? "wld" : "random";
+    return mode == MODE_MIDGAME ? "midgame"
+           : mode == MODE_EXACT ? "exact"
+           : mode == MODE_WLD   ? "wld"
+                                : "random";
 }
 
 void stats_line(const move_choice& c) {
@@ -49,7 +52,8 @@ void stats_line(const move_choice& c) {
         check_now("after a search", CHECK_HISTORY);
     }
     if (!print_stats) return;
-    std::fprintf(stderr, "move %d side %c empties %d mode %s depth %d value %d nodes %llu ms %.3f\n",
+    std::fprintf(stderr,
+                 "move %d side %c empties %d mode %s depth %d value %d nodes %llu ms %.3f\n",
                  g.discs - 3, g.side == DARK ? 'X' : 'O', 64 - g.discs, mode_label(c.mode), c.depth,
                  c.value, static_cast<unsigned long long>(c.nodes), c.ms);
 }
@@ -117,9 +121,10 @@ int cmd_play(std::vector<std::string> args) {
         std::printf("%s %d-%d\n", transcript.c_str(), g.dark_count, g.light_count);
     }
     if (checking)
-        std::printf("checked: %ld games, %ld moves, %ld searches; flip stack high %d of %d, "
-                    "move stack high %d of %d\n",
-                    totals.games, totals.moves, totals.searches, totals.flip_high,
-                    FLIP_STACK_SIZE, move_stack_high, MOVE_STACK_SIZE);
+        std::printf(
+            "checked: %ld games, %ld moves, %ld searches; flip stack high %d of %d, "
+            "move stack high %d of %d\n",
+            totals.games, totals.moves, totals.searches, totals.flip_high, FLIP_STACK_SIZE,
+            move_stack_high, MOVE_STACK_SIZE);
     return 0;
 }
