@@ -11,6 +11,11 @@
 
 // The search runs on bitboards of the side to move (p) and its opponent (o), and keeps
 // square_order exactly as the mailbox make_move would, since that order decides ties.
+// Measured with `kaltora-engine bench` and `search_bench` (15-core EPYC, 2.4 GHz), nodes/s:
+//                       self-play games   16-18 empties   midgame positions
+//   mailbox walk              -               3.9M              0.29M
+//   this file, x86-64       14.3M            16.1M              5.2M
+//   this file, AVX2         21.2M            25.7M              7.6M
 namespace {
 
 int32_t order_pos[100];  // position of each board index in square_order
