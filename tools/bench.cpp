@@ -36,7 +36,7 @@ const char* const HARD_POSITIONS[] = {
 
 tally* current = nullptr;
 uint32_t lcg_state = 12345;
-slowest_move slowest;
+slowest_move slowest, slowest_in_games;
 std::string current_where;
 
 const char* mode_text(int32_t mode) {
@@ -50,7 +50,9 @@ void count_choice(const move_choice& c) {
     current->nodes += c.nodes;
     current->ms += c.ms;
     current->moves++;
-    if (c.ms > slowest.ms) slowest = {c.ms, 64 - tool_game().discs, c.mode, c.nodes, current_where};
+    if (c.ms > slowest.ms)
+        slowest = {c.ms, 64 - tool_game().discs, c.mode, c.nodes,
+                   position_text(tool_game()) + " (" + current_where + ")"};
 }
 
 void print_tally(const char* name, const tally& t) {
@@ -85,6 +87,8 @@ int cmd_bench(std::vector<std::string> args) {
         }
     }
 
+    slowest_in_games = slowest;
+
     // Level one's endgame choices in random positions: the 18 and 17 empties win/loss/draw
     // searches and the 16 empties exact search a person can lead the computer into.
     tally endgames;
@@ -95,7 +99,7 @@ int cmd_bench(std::vector<std::string> args) {
         std::string position = random_position(g, empties, lcg_state);
         std::string error;
         set_position(g, position, error);
-        current_where = position;
+        current_where = "random position";
         g.computer_move(1);
     }
 
@@ -105,7 +109,7 @@ int cmd_bench(std::vector<std::string> args) {
     for (const char* position : HARD_POSITIONS) {
         std::string error;
         set_position(g, position, error);
-        current_where = position;
+        current_where = "hard position";
         g.computer_move(1);
     }
 
@@ -115,9 +119,11 @@ int cmd_bench(std::vector<std::string> args) {
     print_tally("endgames", endgames);
     print_tally("hard", hard);
     print_tally("total", total);
-    std::printf("slowest move: %.1f ms, %llu nodes, %d empties, mode %s, in %s\n", slowest.ms,
-                static_cast<unsigned long long>(slowest.nodes), slowest.empties,
-                mode_text(slowest.mode), slowest.where.c_str());
+    for (const slowest_move* s : {&slowest_in_games, &slowest})
+        std::printf("slowest %s: %.1f ms, %llu nodes, %d empties, mode %s, in %s\n",
+                    s == &slowest ? "move" : "self-play move", s->ms,
+                    static_cast<unsigned long long>(s->nodes), s->empties, mode_text(s->mode),
+                    s->where.c_str());
     std::printf("bench nodes %llu\n", static_cast<unsigned long long>(total.nodes));
     return 0;
 }
