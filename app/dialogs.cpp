@@ -25,9 +25,7 @@ Fl_Group* add_level_column(int x, const char* label, Fl_Callback* cb, int32_t le
     return group;
 }
 
-int32_t level_of(void* data) {
-    return static_cast<int32_t>(reinterpret_cast<fl_intptr_t>(data));
-}
+int32_t level_of(void* data) { return static_cast<int32_t>(reinterpret_cast<fl_intptr_t>(data)); }
 
 }  // namespace
 
@@ -44,18 +42,10 @@ void options_cb(Fl_Widget*, void*) {
     options_window->show();
 }
 
-void light_level_cb(Fl_Widget*, void* data) {
-    the_board->game.light_level = level_of(data);
-}
+void light_level_cb(Fl_Widget*, void* data) { the_board->game.light_level = level_of(data); }
 
-void dark_level_cb(Fl_Widget*, void* data) {
-    the_board->game.dark_level = level_of(data);
-}
+void dark_level_cb(Fl_Widget*, void* data) { the_board->game.dark_level = level_of(data); }
 
-void close_cb(Fl_Widget* w, void*) {
-    w->window()->hide();
-}
+void close_cb(Fl_Widget* w, void*) { w->window()->hide(); }
 
-void about_cb(Fl_Widget*, void*) {
-    fl_message(VERSION_TEXT);
-}
+void about_cb(Fl_Widget*, void*) { fl_message(VERSION_TEXT); }

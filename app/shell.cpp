@@ -24,9 +24,7 @@ void add_board_and_text_lines() {
     score_box = new Fl_Box(2, 452, 400, 25);
 }
 
-void show_message(const char* text) {
-    message_line->value(text);
-}
+void show_message(const char* text) { message_line->value(text); }
 
 void show_status() {
     const rev_board& game = the_board->game;
@@ -47,6 +45,4 @@ void new_game_cb(Fl_Widget*, void*) {
     the_board->window()->redraw();
 }
 
-void exit_cb(Fl_Widget*, void*) {
-    the_board->window()->hide();
-}
+void exit_cb(Fl_Widget*, void*) { the_board->window()->hide(); }

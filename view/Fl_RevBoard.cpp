@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +27,43 @@ void warn_if_unusable(Fl_Image* image) {
     }
 }
 
+// The strip is 80000 pixels; far beyond this a file is broken or hostile. The PNG reader would
+// allocate the declared size before finding the data missing, and aborts when that fails.
+constexpr long long MAX_STRIP_PIXELS = 1LL << 24;
+
+// The width and height in the IHDR chunk, when the file starts as a PNG does.
+bool declared_size(const char* path, long long& w, long long& h) {
+    unsigned char head[24];
+    FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return false;
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (n < sizeof head || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    auto be32 = [&](int at) {
+        return static_cast<long long>(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 |
+               head[at + 3];
+    };
+    w = be32(16);
+    h = be32(20);
+    return true;
+}
+
+Fl_Image* load_strip() {
+    long long w = 0, h = 0;
+    if (declared_size(SPRITE_FILE, w, h) && w * h > MAX_STRIP_PIXELS) {
+        std::fprintf(stderr,
+                     "kaltora: cannot read %s (it declares %lldx%lld pixels, far too large); the "
+                     "discs cannot be drawn\n",
+                     SPRITE_FILE, w, h);
+        return new Fl_RGB_Image(nullptr, 0, 0);
+    }
+    Fl_Image* image = new Fl_PNG_Image(SPRITE_FILE);
+    warn_if_unusable(image);
+    return image;
+}
+
 }  // namespace
 
 Fl_RevBoard::Fl_RevBoard(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
@@ -34,8 +72,7 @@ Fl_RevBoard::Fl_RevBoard(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
     game.on_message = show_message;
     game.on_animate = start_animation;
     game.on_status = show_status;
-    sprites = new Fl_PNG_Image(SPRITE_FILE);
-    warn_if_unusable(sprites);
+    sprites = load_strip();
     animate = true;
     game.anim_step = 0;
     game.new_game();
@@ -43,8 +80,9 @@ Fl_RevBoard::Fl_RevBoard(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
     game.anim_step = 0;
 }
 
-// The strip lives until the process ends, as the game expects of it.
-Fl_RevBoard::~Fl_RevBoard() {}
+// The board lives as long as the window, which main() destroys while the display is still
+// open, so the strip's cached pixmap can still be freed here.
+Fl_RevBoard::~Fl_RevBoard() { delete sprites; }
 
 void Fl_RevBoard::draw() {
     draw_box();

@@ -23,9 +23,7 @@ int32_t stepped(int32_t s, int32_t c, int32_t t, bool running) {
 
 }  // namespace
 
-bool animation_handing_over() {
-    return handing_over;
-}
+bool animation_handing_over() { return handing_over; }
 
 void start_animation() {
     rev_board& game = the_board->game;

@@ -16,6 +16,10 @@ struct flip_case {
     int32_t final_frame;
 };
 
+// Named rather than dumped byte by byte: the padding bytes would read as uninitialised
+// under valgrind.
+void PrintTo(const flip_case& c, std::ostream* os) { *os << c.name; }
+
 class FlipFrames : public GuiTest, public ::testing::WithParamInterface<flip_case> {};
 
 TEST_P(FlipFrames, FlippedDiscStepsThroughTheStrip) {
@@ -194,6 +198,8 @@ struct hand_over_case {
     intrusion what;
     int32_t side_at_last_tick;  // whose turn it is while the intruded animation ends
 };
+
+void PrintTo(const hand_over_case& c, std::ostream* os) { *os << c.name; }
 
 class HandOver : public GuiTest, public ::testing::WithParamInterface<hand_over_case> {
 protected:

@@ -122,13 +122,18 @@ TEST_F(BoardWidget, ComputerLevelForTheSideToMoveWaitsForAPress) {
 struct strip_case {
     const char* name;
     int w, h;
+    bool alpha;
 };
+
+// Named rather than dumped byte by byte: the padding bytes would read as uninitialised
+// under valgrind.
+void PrintTo(const strip_case& c, std::ostream* os) { *os << c.name; }
 
 class BoardDrawing : public GuiTest, public ::testing::WithParamInterface<strip_case> {};
 
 TEST_P(BoardDrawing, EachSquareShowsItsFrameAsFarAsTheStripReaches) {
     const strip_case& c = GetParam();
-    write_bytes(dir.sprite_path(), coded_strip(c.w, c.h));
+    write_bytes(dir.sprite_path(), coded_strip(c.w, c.h, c.alpha));
     open(0, 0);
     for (int col = 0; col < 8; col++)
         for (int row = 0; row < 8; row++)
@@ -161,18 +166,21 @@ TEST_P(BoardDrawing, EachSquareShowsItsFrameAsFarAsTheStripReaches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strips, BoardDrawing,
-                         ::testing::Values(strip_case{"Full", 1600, 50},
-                                           strip_case{"Narrow", 775, 50},
-                                           strip_case{"Low", 1600, 30}),
+                         ::testing::Values(strip_case{"FullRgb", 1600, 50, false},
+                                           strip_case{"FullRgba", 1600, 50, true},
+                                           strip_case{"Narrow", 775, 50, false},
+                                           strip_case{"Low", 1600, 30, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A bad sprite file costs the pictures, never the game.
 struct bad_file_case {
     const char* name;
     std::function<void(const std::string&)> make;  // writes the file, or leaves it out
-    const char* warning;                           // part of the one stderr line
-    bool draws_some;                               // whether any frame is drawn
+    const char* warning;  // part of the one stderr line, or nullptr: no line at all
+    bool draws_some;      // whether any frame is drawn
 };
+
+void PrintTo(const bad_file_case& c, std::ostream* os) { *os << c.name; }
 
 class BadSpriteFile : public GuiTest, public ::testing::WithParamInterface<bad_file_case> {};
 
@@ -180,16 +188,23 @@ TEST_P(BadSpriteFile, WarnsOnceAndPlaysToTheEnd) {
     const bad_file_case& c = GetParam();
     std::remove(dir.sprite_path().c_str());
     c.make(dir.sprite_path());
+    long peak_before = proc_status_kb("VmPeak");
     testing::internal::CaptureStderr();
     open(0, 0);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("./img/classic1.png"), std::string::npos) << err;
-    EXPECT_NE(err.find(c.warning), std::string::npos) << err;
+    // A header may declare gigabytes; reading it must not reserve them.
+    EXPECT_LT(proc_status_kb("VmPeak") - peak_before, 256 * 1024) << "kB of address space";
     // The PNG reader may add its own lines; the game's own warning comes once.
     size_t ours = 0;
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);) ours += line.rfind("kaltora: ", 0) == 0;
-    EXPECT_EQ(ours, 1u) << err;
+    if (c.warning != nullptr) {
+        EXPECT_NE(err.find("./img/classic1.png"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.warning), std::string::npos) << err;
+        EXPECT_EQ(ours, 1u) << err;
+    } else {
+        EXPECT_EQ(ours, 0u) << err;
+    }
 
     auto px = board_pixels();
     int drawn = 0;
@@ -236,7 +251,29 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const std::string& p) { write_bytes(p, coded_strip(120, 20)); },
                       "smaller than the 1600x50 strip", true},
         bad_file_case{"Narrow", [](const std::string& p) { write_bytes(p, coded_strip(800, 50)); },
-                      "smaller than the 1600x50 strip", true}),
+                      "smaller than the 1600x50 strip", true},
+        bad_file_case{"TenByTen", [](const std::string& p) { write_bytes(p, coded_strip(10, 10)); },
+                      "smaller than the 1600x50 strip", false},
+        // The real strip has an alpha channel; one without is as good.
+        bad_file_case{"RgbWithoutAlpha",
+                      [](const std::string& p) { write_bytes(p, coded_strip(1600, 50, false)); },
+                      nullptr, true},
+        // Headers that promise far more pixels than the few bytes of data that follow.
+        bad_file_case{"DeclaresTenGigapixels",
+                      [](const std::string& p) {
+                          write_bytes(p, with_declared_size(coded_strip(10, 10), 100000, 100000));
+                      },
+                      "far too large", false},
+        bad_file_case{"DeclaresFourHundredMegapixels",
+                      [](const std::string& p) {
+                          write_bytes(p, with_declared_size(coded_strip(1600, 50), 20000, 20000));
+                      },
+                      "far too large", false},
+        bad_file_case{"DeclaresSixteenMegapixelsAndOne",
+                      [](const std::string& p) {
+                          write_bytes(p, with_declared_size(coded_strip(1600, 50), 4097, 4096));
+                      },
+                      "far too large", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardWidget, AfterTheEndPressesChangeNothing) {

@@ -1,5 +1,6 @@
 #include "gui_support.h"
 
+#include <FL/Fl_Group.H>
 #include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/x.H>
@@ -8,13 +9,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
-rgb8 frame_colour(int v) {
-    return {8 * v, 255 - 8 * v, 64};
-}
+rgb8 frame_colour(int v) { return {8 * v, 255 - 8 * v, 64}; }
 
 int frame_of(rgb8 c) {
     if (c.r < 40 && c.g < 40 && c.b > 200) return -1;
@@ -42,7 +42,7 @@ void chunk(std::string& out, const char* type, const std::string& data) {
 
 }  // namespace
 
-std::string png_bytes(int w, int h, const std::function<rgb8(int, int)>& pixel) {
+std::string png_bytes(int w, int h, const std::function<rgb8(int, int)>& pixel, bool alpha) {
     std::string raw;
     for (int y = 0; y < h; y++) {
         raw.push_back(0);
@@ -51,6 +51,7 @@ std::string png_bytes(int w, int h, const std::function<rgb8(int, int)>& pixel) 
             raw.push_back(static_cast<char>(c.r));
             raw.push_back(static_cast<char>(c.g));
             raw.push_back(static_cast<char>(c.b));
+            if (alpha) raw.push_back(static_cast<char>(255));
         }
     }
     uLongf size = compressBound(raw.size());
@@ -61,7 +62,8 @@ std::string png_bytes(int w, int h, const std::function<rgb8(int, int)>& pixel) 
     std::string ihdr;
     put32(ihdr, w);
     put32(ihdr, h);
-    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    // Bit depth 8, colour type 2 (RGB) or 6 (RGBA), no interlace.
+    ihdr += std::string(alpha ? "\x08\x06\x00\x00\x00" : "\x08\x02\x00\x00\x00", 5);
     std::string out("\x89PNG\r\n\x1a\n", 8);
     chunk(out, "IHDR", ihdr);
     chunk(out, "IDAT", packed);
@@ -79,8 +81,22 @@ void write_png(const std::string& path, int w, int h, const std::function<rgb8(i
     write_bytes(path, png_bytes(w, h, pixel));
 }
 
-std::string coded_strip(int w, int h) {
-    return png_bytes(w, h, [](int x, int) { return frame_colour(x / SQUARE); });
+std::string coded_strip(int w, int h, bool alpha) {
+    auto pixel = [](int x, int) { return frame_colour(x / SQUARE); };
+    return png_bytes(w, h, pixel, alpha);
+}
+
+std::string with_declared_size(std::string png, uint32_t w, uint32_t h) {
+    // Signature (8), IHDR length and type (8), width and height, the rest (5), then the CRC.
+    std::string size;
+    put32(size, w);
+    put32(size, h);
+    png.replace(16, 8, size);
+    std::string crc;
+    put32(crc,
+          static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 4 + 13)));
+    png.replace(29, 4, crc);
+    return png;
 }
 
 work_dir::work_dir() {
@@ -138,9 +154,7 @@ void press_board(int px, int py) {
     click(the_board->window(), the_board->x() + px, the_board->y() + py);
 }
 
-void press_square(int col, int row) {
-    press_board(SQUARE * col + 25, SQUARE * row + 25);
-}
+void press_square(int col, int row) { press_board(SQUARE * col + 25, SQUARE * row + 25); }
 
 bool run_until(const std::function<bool()>& pred, double guard_seconds) {
     // The guard only stops a hung test; passing never depends on how fast the loop runs.
@@ -152,13 +166,9 @@ bool board_idle() {
     return the_board->game.anim_step == 0 && !Fl::has_timeout(animation_tick, the_board);
 }
 
-bool run_until_idle(double guard_seconds) {
-    return run_until(board_idle, guard_seconds);
-}
+bool run_until_idle(double guard_seconds) { return run_until(board_idle, guard_seconds); }
 
-void take_over_ticks() {
-    Fl::remove_timeout(animation_tick);
-}
+void take_over_ticks() { Fl::remove_timeout(animation_tick); }
 
 void tick_once() {
     animation_tick(the_board);
@@ -196,14 +206,50 @@ std::array<int32_t, 64> shown_now() {
     return a;
 }
 
-int cell(const std::array<int32_t, 64>& g, int col, int row) {
-    return g[col * 8 + row];
-}
+int cell(const std::array<int32_t, 64>& g, int col, int row) { return g[col * 8 + row]; }
 
 int first_legal_square() {
     rev_board& game = the_board->game;
     for (int row = 0; row < 8; row++)
         for (int col = 0; col < 8; col++)
             if (game.is_legal_move(col, row, game.side)) return col * 8 + row;
+    return -1;
+}
+
+Fl_Button* level_button(int column, int level) {
+    Fl_Group* group = options_window->child(column)->as_group();
+    return static_cast<Fl_Button*>(group->child(level));
+}
+
+void click_level(int column, int level) {
+    Fl_Button* b = level_button(column, level);
+    click(options_window, b->x() + 20, b->y() + 12);
+}
+
+void read_about_box(void* p) {
+    about_probe& probe = *static_cast<about_probe*>(p);
+    Fl_Window* box = Fl::modal();
+    if (box == nullptr) {
+        Fl::repeat_timeout(0.02, read_about_box, p);
+        return;
+    }
+    for (int i = 0; i < box->children(); i++) {
+        Fl_Widget* w = box->child(i);
+        const char* label = w->label();
+        if (label && std::strstr(label, "kaltora")) probe.text = label;
+        if (label && w->visible() && dynamic_cast<Fl_Button*>(w)) {
+            probe.button = label;
+            static_cast<Fl_Button*>(w)->do_callback();
+            probe.closed = true;
+        }
+    }
+}
+
+long proc_status_kb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    size_t n = std::strlen(field);
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
+            return std::strtol(line.c_str() + n + 1, nullptr, 10);
     return -1;
 }

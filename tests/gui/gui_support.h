@@ -2,6 +2,7 @@
 // file of the test's choosing, PNG writing, a real main window and event and timer driving.
 #pragma once
 #include <FL/Fl.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Bar.H>
 
@@ -23,12 +24,14 @@ rgb8 frame_colour(int v);
 // The frame whose colour this is, -1 for the board's blue, -2 for anything else.
 int frame_of(rgb8 c);
 
-// Writes an 8-bit RGB PNG; pixel(x, y) gives each pixel.
+// Writes an 8-bit RGB PNG, or RGBA with every pixel opaque; pixel(x, y) gives each pixel.
 void write_png(const std::string& path, int w, int h, const std::function<rgb8(int, int)>& pixel);
 void write_bytes(const std::string& path, const std::string& bytes);
-std::string png_bytes(int w, int h, const std::function<rgb8(int, int)>& pixel);
+std::string png_bytes(int w, int h, const std::function<rgb8(int, int)>& pixel, bool alpha = false);
 // A strip of w x h pixels painted with frame_colour.
-std::string coded_strip(int w, int h);
+std::string coded_strip(int w, int h, bool alpha = false);
+// The PNG with its header declaring w x h pixels; the image data stays as it was.
+std::string with_declared_size(std::string png, uint32_t w, uint32_t h);
 
 // A temporary directory that is the working directory while the object lives.
 class work_dir {
@@ -78,6 +81,23 @@ bool run_until_idle(double guard_seconds = 60);
 // Stops the timer so the test can call animation_tick itself, one tick at a time.
 void take_over_ticks();
 void tick_once();
+
+// The Options window's columns, a column's radio button for a level, and a click on it.
+constexpr int LIGHTS = 0, DARKS = 1;
+Fl_Button* level_button(int column, int level);
+void click_level(int column, int level);
+
+// The About box runs its own loop: schedule read_about_box before opening it, and the timer
+// reads the box and presses its button.
+struct about_probe {
+    std::string text;
+    std::string button;
+    bool closed = false;
+};
+void read_about_box(void* probe);
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM", ...), or -1 when it is not there.
+long proc_status_kb(const char* field);
 
 // The board as drawn now: 400 x 400 RGB pixels.
 std::vector<rgb8> board_pixels();

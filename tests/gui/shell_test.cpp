@@ -16,6 +16,10 @@ struct score_case {
     const char* message;  // expected message line; the previous text stays for side 0
 };
 
+// Named rather than dumped byte by byte: the padding bytes would read as uninitialised
+// under valgrind.
+void PrintTo(const score_case& c, std::ostream* os) { *os << c.text; }
+
 class ScoreLine : public GuiTest, public ::testing::WithParamInterface<score_case> {};
 
 TEST_P(ScoreLine, ShowsTwoDigitCountsAndWhoseMoveItIs) {
@@ -91,11 +95,6 @@ TEST_F(Shell, MenuBarShowsThreeEntriesWithoutShortcuts) {
     }
 }
 
-Fl_Button* level_button(int column, int level) {
-    Fl_Group* group = options_window->child(column)->as_group();
-    return static_cast<Fl_Button*>(group->child(level));
-}
-
 int level_shown(int column) {
     int on = -1;
     for (int level = 0; level < 4; level++)
@@ -104,13 +103,6 @@ int level_shown(int column) {
             on = level;
         }
     return on;
-}
-
-constexpr int LIGHTS = 0, DARKS = 1;
-
-void click_level(int column, int level) {
-    Fl_Button* b = level_button(column, level);
-    click(options_window, b->x() + 20, b->y() + 12);
 }
 
 TEST_F(Shell, OptionsShowAndSetTheLevels) {
@@ -182,32 +174,6 @@ TEST_F(Shell, SwitchingAComputerSideToHumanStopsAtItsTurn) {
     ASSERT_GE(sq, 0);
     press_square(sq / 8, sq % 8);
     EXPECT_EQ(game().discs, discs + 1);
-}
-
-// The About box runs its own loop; a timer reads it and presses its button.
-struct about_probe {
-    std::string text;
-    std::string button;
-    bool closed = false;
-};
-
-void read_about_box(void* p) {
-    about_probe& probe = *static_cast<about_probe*>(p);
-    Fl_Window* box = Fl::modal();
-    if (box == nullptr) {
-        Fl::repeat_timeout(0.02, read_about_box, p);
-        return;
-    }
-    for (int i = 0; i < box->children(); i++) {
-        Fl_Widget* w = box->child(i);
-        const char* label = w->label();
-        if (label && std::strstr(label, "kaltora")) probe.text = label;
-        if (label && w->visible() && dynamic_cast<Fl_Button*>(w)) {
-            probe.button = label;
-            static_cast<Fl_Button*>(w)->do_callback();
-            probe.closed = true;
-        }
-    }
 }
 
 TEST_F(Shell, AboutShowsTheVersionTextAndCloses) {

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Command lines the toolkit does not take: its option list on stderr, and the game still comes
+# up, plays and exits with status 0. A display that does not exist: an error naming it and a
+# failure status, without hanging. Usage: e2e_args.sh KALTORA IMG_DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/x_helpers.sh"
+bin=$1 img=$2
+[ -f "$img/classic1.png" ] || { echo "no $img/classic1.png yet: skipped"; exit 77; }
+work=$(mktemp -d)
+trap 'kill "${GAME_PID:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir "$work/img" && cp "$img/classic1.png" "$work/img/"
+cd "$work"
+
+start="...........................LD......DL..........................."
+# One run per line; the toolkit stops reading options at the first it does not take.
+while read -r -a args; do
+  start_game "$bin" "${args[@]}"
+  grep -q "options are:" game.err || fail "no option list on stderr for ${args[*]}: $(cat game.err)"
+  [ "$(wait_board_stable)" = "$start" ] || fail "no starting position after ${args[*]}"
+  click_square 3 2
+  after=$(wait_board_stable)
+  [ "$(at "$after" 3 2)" = D ] || fail "the move was not played after ${args[*]}: $after"
+  choose_exit
+  echo "ok: ${args[*]}"
+done <<'EOF'
+--bogus
+stray-argument
+-geometry nonsense
+-scheme gtk+ -unknown
+EOF
+
+# A local display number with neither a socket nor a lock file is not there.
+n=90
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+for how in option environment; do
+  status=0
+  if [ $how = option ]; then
+    timeout 20 "$bin" -display ":$n" >out.txt 2>err.txt || status=$?
+  else
+    DISPLAY=":$n" timeout 20 "$bin" >out.txt 2>err.txt || status=$?
+  fi
+  [ "$status" != 124 ] || fail "still running 20 s after being given the missing display :$n"
+  [ "$status" != 0 ] || fail "status 0 without a display ($how)"
+  grep -i "display" err.txt | grep -q ":$n" || fail "no error naming display :$n: $(cat err.txt)"
+  echo "ok: missing display :$n by $how, status $status: $(grep -i display err.txt)"
+done

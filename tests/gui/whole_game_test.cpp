@@ -1,0 +1,126 @@
+// Whole games through the real window: two computer players paced by the animation, and two
+// people clicking until the end, with passes and the packed final display.
+#include <algorithm>
+#include <vector>
+
+#include "gui_fixture.h"
+
+namespace {
+
+using WholeGame = GuiTest;
+
+int moves_started = 0;
+void count_and_show_status() {
+    moves_started++;
+    show_status();
+}
+
+// Moves whose animation starts while another is still running join it; a run that gathers
+// more than Dark's move and Light's reply means the turn was handed on twice.
+int run_starts = 0, longest_run = 0;
+void count_and_start_animation() {
+    if (the_board->game.anim_step == 0) run_starts = 0;
+    longest_run = std::max(longest_run, ++run_starts);
+    start_animation();
+}
+
+// Dark's block from the top left, Light's from the bottom right, the rest empty between.
+bool packed_by_colour(const rev_board& g) {
+    for (int k = 0; k < 64; k++) {
+        int expected = k < g.dark_count ? DARK : k < 64 - g.light_count ? EMPTY : LIGHT;
+        if (g.cells[(k % 8) * 8 + k / 8] != expected) return false;
+    }
+    return true;
+}
+
+// Ticks driven one at a time: every hand-over at which Dark is to move plays Dark's move and
+// Light's reply together, and their one animation runs from Light's start value.
+TEST_F(WholeGame, TwoComputerPlayersMoveInPairsOneAnimationEach) {
+    open(3, 3);
+    game().on_status = count_and_show_status;
+    moves_started = 0;
+    new_game_cb(nullptr, nullptr);
+    take_over_ticks();
+    EXPECT_EQ(moves_started, 2) << "Dark's first move and Light's reply at once";
+    // New showed them at once; the tick it left pending hands over to the next pair.
+    EXPECT_EQ(game().anim_step, 0);
+    tick_once();
+    EXPECT_EQ(moves_started, 4);
+    int hand_overs = 0, pairs = 0;
+    while ((game().running || game().anim_step != 0) && hand_overs < 70) {
+        ASSERT_NE(game().anim_step, 0) << "a computer move must start an animation";
+        int ticks = 0, before = moves_started;
+        int32_t start = game().anim_step;
+        for (int32_t last = start; last != 1 && last != -1; ticks++) {
+            last = game().anim_step;
+            tick_once();  // the tick that takes the step to 0 hands over
+        }
+        hand_overs++;
+        // 29 ticks after a Dark move (or the final display), 30 after Light's, then the
+        // hand-over in the same tick.
+        EXPECT_EQ(ticks, start < 0 ? -start : start);
+        int played = moves_started - before;
+        EXPECT_LE(played, 2) << "one hand-over plays at most Dark's move and Light's reply";
+        if (played == 2) {
+            pairs++;
+            EXPECT_EQ(game().anim_step, -30) << "Light's start value stands";
+            EXPECT_EQ(game().side, DARK);
+        }
+    }
+    EXPECT_GT(pairs, 20);
+    EXPECT_EQ(game().running, 0);
+    EXPECT_EQ(moves_started, game().discs - 4) << "every move was played once";
+}
+
+// With real timers the pair's animation runs on two timeouts; the game still hands over once
+// per animation and reaches its packed final display.
+TEST_F(WholeGame, TwoComputerPlayersReachThePackedDisplay) {
+    open(3, 3);
+    game().on_status = count_and_show_status;
+    game().on_animate = count_and_start_animation;
+    moves_started = longest_run = 0;
+    new_game_cb(nullptr, nullptr);
+    ASSERT_TRUE(run_until([this] { return game().running == 0 && board_idle(); }, 240));
+    EXPECT_EQ(moves_started, game().discs - 4);
+    EXPECT_EQ(longest_run, 2) << "one hand-over per animation";
+    EXPECT_TRUE(packed_by_colour(game()));
+    EXPECT_EQ(shown_now(), cells_now());
+}
+
+// Two people, each clicking the first legal square in reading order, play a game that has
+// passes in it; every pass is announced and the game ends in the packed display.
+TEST_F(WholeGame, PeoplePlayToTheEndThroughPasses) {
+    open(0, 0);
+    the_board->animate = false;  // one tick a move: the frames are checked elsewhere
+    std::vector<std::string> messages;
+    int presses = 0;
+    while (game().running && presses < 200) {
+        int sq = first_legal_square();
+        ASSERT_GE(sq, 0) << "a running game always offers the side to move a square";
+        press_square(sq / 8, sq % 8);  // column-major, as cells
+        presses++;
+        ASSERT_TRUE(run_until_idle());
+        if (messages.empty() || messages.back() != message()) messages.push_back(message());
+    }
+    ASSERT_EQ(game().running, 0);
+    int passes = 0;
+    for (const std::string& m : messages)
+        passes += m == "Light must pass, Dark's move" || m == "Dark must pass, Light's move";
+    EXPECT_GT(passes, 0) << "this line of play was chosen because it has a pass";
+    std::string result = game().light_count > game().dark_count   ? "Light player wins!"
+                         : game().light_count < game().dark_count ? "Dark player wins!"
+                                                                  : "The game was a draw.";
+    EXPECT_EQ(message(), result);
+    EXPECT_TRUE(packed_by_colour(game()));
+    EXPECT_EQ(shown_now(), cells_now());
+    char expected[32];
+    snprintf(expected, sizeof expected, "black:%.2d white:%.2d", game().dark_count,
+             game().light_count);
+    EXPECT_EQ(score(), expected);
+    auto before = cells_now();
+    press_square(0, 0);
+    press_square(7, 7);
+    EXPECT_EQ(cells_now(), before) << "presses after the end change nothing";
+}
+
+}  // namespace
