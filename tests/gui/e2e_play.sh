@@ -5,11 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/x_helpers.sh"
 bin=$1 img=$2
-[ -f "$img/classic1.png" ] || { echo "no $img/classic1.png yet: skipped"; exit 77; }
-work=$(mktemp -d)
-trap 'kill "${GAME_PID:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir "$work/img" && cp "$img/classic1.png" "$work/img/"
-cd "$work"
+enter_game_dir "$img"
 start_game "$bin"
 
 start=$(wait_board_stable)

@@ -3,6 +3,16 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# enter_game_dir IMG_DIR: skips the test (status 77) while there is no strip; else enters a
+# fresh working directory holding img/classic1.png, removed with the game on exit.
+enter_game_dir() {
+  [ -f "$1/classic1.png" ] || { echo "no $1/classic1.png yet: skipped"; exit 77; }
+  work=$(mktemp -d)
+  trap 'kill "${GAME_PID:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+  mkdir "$work/img" && cp "$1/classic1.png" "$work/img/"
+  cd "$work"
+}
+
 # start_game BINARY [ARGS...]: starts it in the current directory; sets GAME_PID and GAME_WIN.
 start_game() {
   "$@" -geometry +0+0 2>game.err &
