@@ -48,6 +48,12 @@ fuzz() {
   return "$status"
 }
 
+# The soak's and the storm's figures, which ctest keeps in its log of a passing run.
+figures() {
+  echo "figures from $1:"
+  grep -h -E '^(checked:|storm:)' "$1/Testing/Temporary/LastTest.log" | sed 's/^/  /' || true
+}
+
 xvfb() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
 
 case "${1:-}" in
@@ -60,9 +66,11 @@ case "${1:-}" in
     install_missing
     build build
     xvfb ctest --test-dir build --output-on-failure -j "$(jobs)"
+    figures build
     build build-asan -DKALTORA_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       xvfb ctest --test-dir build-asan --output-on-failure -j "$(jobs)"
+    figures build-asan
     fuzz "${FUZZ_SECONDS:-60}"
     ;;
   install-deps)
