@@ -39,13 +39,6 @@ uint32_t lcg_state = 12345;
 slowest_move slowest, slowest_in_games;
 std::string current_where;
 
-const char* mode_text(int32_t mode) {
-    return mode == MODE_MIDGAME ? "midgame"
-           : mode == MODE_EXACT ? "exact"
-           : mode == MODE_WLD   ? "wld"
-                                : "random";
-}
-
 void count_choice(const move_choice& c) {
     current->nodes += c.nodes;
     current->ms += c.ms;
@@ -64,10 +57,7 @@ void print_tally(const char* name, const tally& t) {
 }  // namespace
 
 int cmd_bench(std::vector<std::string> args) {
-    if (!args.empty()) {
-        std::fprintf(stderr, "kaltora-engine: bench takes no arguments\n");
-        return 2;
-    }
+    if (!args.empty()) return fail("bench takes no arguments");
     rev_board& g = tool_game();
     on_choice = count_choice;
     std::copy(initial_square_order, initial_square_order + 64, square_order);
@@ -122,7 +112,7 @@ int cmd_bench(std::vector<std::string> args) {
     for (const slowest_move* s : {&slowest_in_games, &slowest})
         std::printf("slowest %s: %.1f ms, %llu nodes, %d empties, mode %s, in %s\n",
                     s == &slowest ? "move" : "self-play move", s->ms,
-                    static_cast<unsigned long long>(s->nodes), s->empties, mode_text(s->mode),
+                    static_cast<unsigned long long>(s->nodes), s->empties, mode_name(s->mode),
                     s->where.c_str());
     std::printf("bench nodes %llu\n", static_cast<unsigned long long>(total.nodes));
     return 0;

@@ -29,16 +29,22 @@ const char* USAGE =
 void discard_message(const char*) {}
 void discard_event() {}
 
+std::string choice_square(int32_t square) {
+    return square == 0 ? "pass" : square == -1 ? "none" : square_name(square);
+}
+
+}  // namespace
+
 int fail(const std::string& why) {
     std::fprintf(stderr, "kaltora-engine: %s\n", why.c_str());
     return 2;
 }
 
-bool take_number(const std::string& s, int lo, int hi, int& out) {
+bool take_number(const std::string& s, long lo, long hi, long& out) {
     char* end = nullptr;
     long v = std::strtol(s.c_str(), &end, 10);
     if (s.empty() || *end != '\0' || v < lo || v > hi) return false;
-    out = static_cast<int>(v);
+    out = v;
     return true;
 }
 
@@ -54,12 +60,6 @@ const char* mode_name(int32_t mode) {
             return "random";
     }
 }
-
-std::string choice_square(int32_t square) {
-    return square == 0 ? "pass" : square == -1 ? "none" : square_name(square);
-}
-
-}  // namespace
 
 rev_board& tool_game() {
     static rev_board game;
@@ -78,7 +78,7 @@ int cmd_perft(std::vector<std::string> args) {
     rev_board& game = tool_game();
     std::string error;
     if (!take_position(game, args, error)) return fail(error);
-    int depth;
+    long depth;
     if (args.size() != 1 || !take_number(args[0], 0, 60, depth))
         return fail("perft needs POSITION and a DEPTH of 0 to 60");
     std::printf("%llu\n", static_cast<unsigned long long>(perft(game, depth)));
@@ -89,7 +89,7 @@ int cmd_solve(std::vector<std::string> args) {
     rev_board& game = tool_game();
     std::string error;
     if (!take_position(game, args, error)) return fail(error);
-    int level = 1;
+    long level = 1;
     if (args.size() == 2 && args[0] == "--level") {
         if (!take_number(args[1], 1, 3, level)) return fail("--level takes 1, 2 or 3");
     } else if (!args.empty()) {

@@ -38,13 +38,6 @@ void record_move() {
     check_now("after a move", CHECK_CELLS | CHECK_HISTORY);
 }
 
-const char* mode_label(int32_t mode) {
-    return mode == MODE_MIDGAME ? "midgame"
-           : mode == MODE_EXACT ? "exact"
-           : mode == MODE_WLD   ? "wld"
-                                : "random";
-}
-
 void stats_line(const move_choice& c) {
     const rev_board& g = tool_game();
     if (checking) {
@@ -54,7 +47,7 @@ void stats_line(const move_choice& c) {
     if (!print_stats) return;
     std::fprintf(stderr,
                  "move %d side %c empties %d mode %s depth %d value %d nodes %llu ms %.3f\n",
-                 g.discs - 3, g.side == DARK ? 'X' : 'O', 64 - g.discs, mode_label(c.mode), c.depth,
+                 g.discs - 3, g.side == DARK ? 'X' : 'O', 64 - g.discs, mode_name(c.mode), c.depth,
                  c.value, static_cast<unsigned long long>(c.nodes), c.ms);
 }
 
@@ -68,17 +61,6 @@ void play_game(rev_board& g) {
     }
 }
 
-int usage_error(const std::string& why) {
-    std::fprintf(stderr, "kaltora-engine: %s\n", why.c_str());
-    return 2;
-}
-
-bool number(const std::string& s, long lo, long hi, long& out) {
-    char* end = nullptr;
-    out = std::strtol(s.c_str(), &end, 10);
-    return !s.empty() && *end == '\0' && out >= lo && out <= hi;
-}
-
 }  // namespace
 
 int cmd_play(std::vector<std::string> args) {
@@ -90,15 +72,15 @@ int cmd_play(std::vector<std::string> args) {
             (a == "--stats" ? print_stats : a == "--check" ? checking : mixed) = true;
             continue;
         }
-        if (k + 1 >= args.size()) return usage_error("unknown or incomplete option '" + a + "'");
+        if (k + 1 >= args.size()) return fail("unknown or incomplete option '" + a + "'");
         const std::string& v = args[++k];
-        bool ok = a == "--dark"    ? number(v, 1, 3, dark)
-                  : a == "--light" ? number(v, 1, 3, light)
-                  : a == "--games" ? number(v, 1, 100000000, games)
-                  : a == "--seed"  ? (seeded = number(v, 0, 4294967295L, seed))
-                  : a == "--seeds" ? number(v, 0, 4294967295L, seeds)
+        bool ok = a == "--dark"    ? take_number(v, 1, 3, dark)
+                  : a == "--light" ? take_number(v, 1, 3, light)
+                  : a == "--games" ? take_number(v, 1, 100000000, games)
+                  : a == "--seed"  ? (seeded = take_number(v, 0, 4294967295L, seed))
+                  : a == "--seeds" ? take_number(v, 0, 4294967295L, seeds)
                                    : false;
-        if (!ok) return usage_error("bad option '" + a + " " + v + "'");
+        if (!ok) return fail("bad option '" + a + " " + v + "'");
     }
     rev_board& g = tool_game();
     g.dark_level = static_cast<int32_t>(dark);

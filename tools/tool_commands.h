@@ -1,10 +1,19 @@
 // Commands of the engine tool that drive whole games.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class rev_board;
 
 rev_board& tool_game();  // the tool's one record, with hooks that show nothing
+
+// One line on stderr; returns the tool's status for bad input, 2.
+int fail(const std::string& why);
+// A whole decimal number from lo to hi, else false.
+bool take_number(const std::string& s, long lo, long hi, long& out);
+// "midgame", "exact", "wld", or "random" for the opening's random choice.
+const char* mode_name(int32_t mode);
+
 int cmd_play(std::vector<std::string> args);
 int cmd_bench(std::vector<std::string> args);
