@@ -22,9 +22,7 @@ struct rgb {
     double r, g, b;
 };
 
-rgb shade(rgb c, double f) {
-    return {c.r * f, c.g * f, c.b * f};
-}
+rgb shade(rgb c, double f) { return {c.r * f, c.g * f, c.b * f}; }
 
 struct face_colours {
     rgb centre, middle, edge;  // radial gradient away from the highlight
