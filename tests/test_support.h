@@ -57,5 +57,5 @@ protected:
     std::string message_log() const;
 };
 
-// Checks the engine's invariants on square_order, counts and board against the record.
+// The engine's invariants on square_order, counts, frame and stacks, for a gtest assertion.
 ::testing::AssertionResult engine_consistent(const rev_board& g);
