@@ -1,7 +1,6 @@
 
 #include "test_support.h"
 
-
 #include "check.h"
 #include "position.h"
 #include "search.h"
