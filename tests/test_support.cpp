@@ -1,4 +1,3 @@
-
 #include "test_support.h"
 
 #include "check.h"
