@@ -58,6 +58,7 @@ void print_tally(const char* name, const tally& t) {
 
 int cmd_bench(std::vector<std::string> args) {
     if (!args.empty()) return fail("bench takes no arguments");
+    if (int status = closed_output()) return status;
     rev_board& g = tool_game();
     on_choice = count_choice;
     std::copy(initial_square_order, initial_square_order + 64, square_order);

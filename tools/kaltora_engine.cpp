@@ -1,4 +1,8 @@
 // Headless front end to the engine: perft, self-play, single choices, evaluation, bench.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,11 +45,31 @@ int fail(const std::string& why) {
 }
 
 bool take_number(const std::string& s, long lo, long hi, long& out) {
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end != '\0' || v < lo || v > hi) return false;
+    // strtol alone would also take leading spaces and a sign.
+    if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    long v = std::strtol(s.c_str(), nullptr, 10);
+    if (v < lo || v > hi) return false;
     out = v;
     return true;
+}
+
+int lost_output() {
+    static bool reported = false;
+    errno = 0;
+    bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) || std::ferror(stderr);
+    if (!lost) return 0;
+    if (!reported)
+        std::fprintf(stderr, "kaltora-engine: cannot write output: %s\n",
+                     errno != 0 ? std::strerror(errno) : "write error");
+    reported = true;
+    return 1;
+}
+
+int closed_output() {
+    if (fcntl(STDOUT_FILENO, F_GETFL) != -1) return 0;
+    std::fprintf(stderr, "kaltora-engine: cannot write output: %s\n", std::strerror(errno));
+    return 1;
 }
 
 const char* mode_name(int32_t mode) {
@@ -81,6 +105,7 @@ int cmd_perft(std::vector<std::string> args) {
     long depth;
     if (args.size() != 1 || !take_number(args[0], 0, 60, depth))
         return fail("perft needs POSITION and a DEPTH of 0 to 60");
+    if (int status = closed_output()) return status;
     std::printf("%llu\n", static_cast<unsigned long long>(perft(game, depth)));
     return 0;
 }
@@ -93,10 +118,16 @@ int cmd_solve(std::vector<std::string> args) {
     if (args.size() == 2 && args[0] == "--level") {
         if (!take_number(args[1], 1, 3, level)) return fail("--level takes 1, 2 or 3");
     } else if (!args.empty()) {
-        return fail("unexpected argument '" + args[0] + "'");
+        return fail("unexpected argument " + quoted(args[0]));
     }
     srand(1);
     move_choice c = choose_move(game, level);
+    // In the random opening a search does not tell a pass from a finished game.
+    if (c.square == 0) {
+        game.side = opponent(game.side);
+        if (game.count_moves() == 0) c.square = -1;
+        game.side = opponent(game.side);
+    }
     std::printf("move %s mode %s depth %d value %d nodes %llu\n", choice_square(c.square).c_str(),
                 mode_name(c.mode), c.depth, c.value, static_cast<unsigned long long>(c.nodes));
     return 0;
@@ -106,14 +137,13 @@ int cmd_eval(std::vector<std::string> args) {
     rev_board& game = tool_game();
     std::string error;
     if (!take_position(game, args, error)) return fail(error);
-    if (!args.empty()) return fail("unexpected argument '" + args[0] + "'");
+    if (!args.empty()) return fail("unexpected argument " + quoted(args[0]));
     std::printf("evaluate %d frontier %d weights %d moves %d\n", game.evaluate(),
                 game.frontier_total(), game.weighted_discs(), game.count_moves());
     return 0;
 }
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int run(std::vector<std::string> args) {
     if (args.empty()) return fail("missing COMMAND; try --help");
     std::string command = args[0];
     args.erase(args.begin());
@@ -126,5 +156,11 @@ int main(int argc, char** argv) {
     if (command == "solve") return cmd_solve(args);
     if (command == "eval") return cmd_eval(args);
     if (command == "bench") return cmd_bench(args);
-    return fail("unknown command '" + command + "'; try --help");
+    return fail("unknown command " + quoted(command) + "; try --help");
+}
+
+int main(int argc, char** argv) {
+    int status = run(std::vector<std::string>(argv + 1, argv + argc));
+    int lost = lost_output();
+    return status != 0 ? status : lost;
 }

@@ -1,5 +1,6 @@
 #include "position.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "board.h"
@@ -9,28 +10,105 @@ std::string square_name(int index) {
     return std::string(1, char('a' + index % 10 - 1)) + char('1' + index / 10 - 1);
 }
 
+namespace {
+
+// One character of an argument: a whole UTF-8 sequence, or a single byte that is not one.
+struct text_char {
+    std::string bytes;
+    uint32_t code;  // the code point, or the byte itself when `valid` is false
+    bool valid;
+};
+
+std::vector<text_char> characters(const std::string& s) {
+    std::vector<text_char> out;
+    for (size_t k = 0; k < s.size();) {
+        unsigned char b = static_cast<unsigned char>(s[k]);
+        size_t len = b < 0x80                 ? 1
+                     : b >= 0xC2 && b <= 0xDF ? 2
+                     : b >= 0xE0 && b <= 0xEF ? 3
+                     : b >= 0xF0 && b <= 0xF4 ? 4
+                                              : 0;
+        uint32_t code = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
+        bool valid = len > 0 && k + len <= s.size();
+        for (size_t j = 1; valid && j < len; j++) {
+            unsigned char c = static_cast<unsigned char>(s[k + j]);
+            valid = (c & 0xC0) == 0x80;
+            code = code << 6 | (c & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past Unicode's end are not characters.
+        if (valid && ((len == 3 && code < 0x800) || (len == 4 && code < 0x10000) ||
+                      (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF))
+            valid = false;
+        if (!valid) len = 1, code = b;
+        out.push_back({s.substr(k, len), code, valid});
+        k += len;
+    }
+    return out;
+}
+
+// Controls, and the invisible marks that break or reorder a terminal line.
+bool printable(const text_char& c) {
+    uint32_t u = c.code;
+    if (!c.valid || u < 0x20 || (u >= 0x7F && u <= 0x9F)) return false;
+    return !(u == 0x200E || u == 0x200F || (u >= 0x2028 && u <= 0x202E) ||
+             (u >= 0x2066 && u <= 0x2069) || u == 0xFEFF);
+}
+
+std::string shown(const text_char& c) {
+    if (c.bytes == "\\") return "\\\\";
+    if (printable(c)) return c.bytes;
+    char buf[16];
+    if (c.code == '\n') return "\\n";
+    if (c.code == '\t') return "\\t";
+    if (c.code == '\r') return "\\r";
+    if (c.valid && c.code >= 0x80)
+        std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c.code));
+    else
+        std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(c.code));
+    return buf;
+}
+
+std::string quoted(const text_char& c) { return "'" + shown(c) + "'"; }
+
+}  // namespace
+
+std::string quoted(const std::string& text) {
+    constexpr size_t SHOWN = 40;
+    std::vector<text_char> chars = characters(text);
+    std::string out = "'";
+    for (size_t k = 0; k < chars.size() && k < SHOWN; k++) out += shown(chars[k]);
+    return out + (chars.size() > SHOWN ? "\u2026'" : "'");
+}
+
 bool set_position(rev_board& game, const std::string& text, std::string& error) {
-    std::string t = text == "start"
-                        ? "---------------------------OX------XO--------------------------- X"
-                        : text;
-    if (t.size() == 66 && t[64] == ' ') t.erase(64, 1);
-    if (t.size() != 65) {
+    std::vector<text_char> chars = characters(
+        text == "start" ? "---------------------------OX------XO--------------------------- X"
+                        : text);
+    // The side is the last character; one space may stand between it and the squares.
+    size_t n = chars.size();
+    bool spaced = n >= 2 && chars[n - 2].bytes == " ";
+    size_t squares = n == 0 ? 0 : spaced ? n - 2 : n - 1;
+    if (squares != 64) {
         error = "position must be 64 squares and the side to move, got " +
-                std::to_string(t.size()) + " characters";
+                (spaced ? std::to_string(squares) + " squares, a space and the side"
+                        : std::to_string(n) + " characters");
         return false;
     }
     for (int k = 0; k < 64; k++) {
-        char c = t[k];
-        if (c != 'X' && c != 'O' && c != '-') {
-            error = "square " + square_name(square_index(k % 8, k / 8)) + " holds '" +
-                    std::string(1, c) + "', expected X, O or -";
+        const std::string& c = chars[k].bytes;
+        if (c != "X" && c != "O" && c != "-") {
+            error = "square " + square_name(square_index(k % 8, k / 8)) + " holds " +
+                    quoted(chars[k]) + ", expected X, O or -";
             return false;
         }
     }
-    if (t[64] != 'X' && t[64] != 'O') {
-        error = "side to move must be X or O, got '" + std::string(1, t[64]) + "'";
+    if (chars[n - 1].bytes != "X" && chars[n - 1].bytes != "O") {
+        error = "side to move must be X or O, got " + quoted(chars[n - 1]);
         return false;
     }
+    std::string t;
+    for (int k = 0; k < 64; k++) t += chars[k].bytes;
+    t += chars[n - 1].bytes;
     for (int index : {44, 45, 54, 55}) {
         int k = (index / 10 - 1) * 8 + index % 10 - 1;
         if (t[k] == '-') {
@@ -115,8 +193,8 @@ bool take_position(rev_board& game, std::vector<std::string>& args, std::string&
     }
     std::string text = args[0];
     args.erase(args.begin());
-    if (text.size() == 64 && !args.empty() && args[0].size() == 1) {
-        text += args[0];
+    if (characters(text).size() == 64 && !args.empty() && characters(args[0]).size() == 1) {
+        text += " " + args[0];
         args.erase(args.begin());
     }
     return set_position(game, text, error);

@@ -16,6 +16,10 @@ bool take_position(rev_board& game, std::vector<std::string>& args, std::string&
 
 std::string square_name(int index);  // board index to "d3"
 
+// An argument as an error line may show it: in quotes, on one line, with bytes that are not
+// printable UTF-8 escaped and anything past 40 characters cut off.
+std::string quoted(const std::string& text);
+
 // Move sequences of `depth` plies from the record's position; a pass is a ply, and a line
 // that ends the game early counts nothing.
 uint64_t perft(rev_board& game, int depth);

@@ -72,7 +72,7 @@ int cmd_play(std::vector<std::string> args) {
             (a == "--stats" ? print_stats : a == "--check" ? checking : mixed) = true;
             continue;
         }
-        if (k + 1 >= args.size()) return fail("unknown or incomplete option '" + a + "'");
+        if (k + 1 >= args.size()) return fail("unknown or incomplete option " + quoted(a));
         const std::string& v = args[++k];
         bool ok = a == "--dark"    ? take_number(v, 1, 3, dark)
                   : a == "--light" ? take_number(v, 1, 3, light)
@@ -80,14 +80,23 @@ int cmd_play(std::vector<std::string> args) {
                   : a == "--seed"  ? (seeded = take_number(v, 0, 4294967295L, seed))
                   : a == "--seeds" ? take_number(v, 0, 4294967295L, seeds)
                                    : false;
-        if (!ok) return fail("bad option '" + a + " " + v + "'");
+        if (!ok) return fail("bad option " + quoted(a + " " + v));
     }
     rev_board& g = tool_game();
     g.dark_level = static_cast<int32_t>(dark);
     g.light_level = static_cast<int32_t>(light);
     g.on_status = record_move;
     if (print_stats || checking) on_choice = stats_line;
-    seed_fixed = seeded || seeds >= 0;
+    if (int status = closed_output()) return status;
+    // Games started within one tick of the clock would repeat each other, so without a seed
+    // the clock is read once and game k gets that reading plus k, which --seeds replays.
+    if (!seeded && seeds < 0) {
+        auto now = std::chrono::system_clock::now().time_since_epoch();
+        seeds = static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+        if (print_stats) std::fprintf(stderr, "seeds %ld\n", seeds);
+    }
+    seed_fixed = true;
     fixed_seed = static_cast<unsigned>(seed);
     for (long n = 0; n < games; n++) {
         if (seeds >= 0) fixed_seed = static_cast<unsigned>(seeds + n);
@@ -101,6 +110,7 @@ int cmd_play(std::vector<std::string> args) {
             totals.games++;
         }
         std::printf("%s %d-%d\n", transcript.c_str(), g.dark_count, g.light_count);
+        if (int status = lost_output()) return status;
     }
     if (checking)
         std::printf(

@@ -12,6 +12,11 @@ rev_board& tool_game();  // the tool's one record, with hooks that show nothing
 int fail(const std::string& why);
 // A whole decimal number from lo to hi, else false.
 bool take_number(const std::string& s, long lo, long hi, long& out);
+// Flushes stdout; if a write to it or to stderr has failed, says so once on stderr and
+// returns the status for lost output, 1; else 0.
+int lost_output();
+// The same for a stdout that is not open at all, checked before long work.
+int closed_output();
 // "midgame", "exact", "wld", or "random" for the opening's random choice.
 const char* mode_name(int32_t mode);
 
