@@ -1,6 +1,13 @@
 // The board widget: start-up state, presses, drawing from the strip and bad sprite files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "gui_fixture.h"
 
@@ -189,9 +196,27 @@ TEST_P(BadSpriteFile, WarnsOnceAndPlaysToTheEnd) {
     std::remove(dir.sprite_path().c_str());
     c.make(dir.sprite_path());
     long peak_before = proc_status_kb("VmPeak");
+    // Should start-up block on a FIFO, a writer that comes and goes after a few seconds lets
+    // it go on, so the test fails instead of hanging.
+    std::atomic<bool> opened{false}, unblocked{false};
+    std::thread watchdog([&] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!opened) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (std::chrono::steady_clock::now() < deadline) continue;
+            int fd = ::open(dir.sprite_path().c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                unblocked = true;
+                ::close(fd);
+            }
+        }
+    });
     testing::internal::CaptureStderr();
     open(0, 0);
+    opened = true;
+    watchdog.join();
     std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(unblocked) << "start-up blocked on the sprite file";
     // A header may declare gigabytes; reading it must not reserve them.
     EXPECT_LT(proc_status_kb("VmPeak") - peak_before, 256 * 1024) << "kB of address space";
     // The PNG reader may add its own lines; the game's own warning comes once.
@@ -234,6 +259,15 @@ void copy_prefix(const std::string& path, size_t n) {
     write_bytes(path, coded_strip(1600, 50).substr(0, n));
 }
 
+void link_to(const std::string& target, const std::string& path) {
+    if (symlink(target.c_str(), path.c_str()) != 0) throw std::runtime_error("symlink " + path);
+}
+
+// A 10x10 strip whose header declares w x h, each side at or past the PNG limit of 2^31 - 1.
+void declares(const std::string& path, uint32_t w, uint32_t h) {
+    write_bytes(path, with_declared_size(coded_strip(10, 10), w, h));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, BadSpriteFile,
     ::testing::Values(
@@ -273,7 +307,36 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const std::string& p) {
                           write_bytes(p, with_declared_size(coded_strip(1600, 50), 4097, 4096));
                       },
-                      "far too large", false}),
+                      "far too large", false},
+        bad_file_case{"DeclaresFourGigaSquared",
+                      [](const std::string& p) { declares(p, 0xFFFFFFFFu, 0xFFFFFFFFu); },
+                      "far too large", false},
+        bad_file_case{"DeclaresThreeGigaSquared",
+                      [](const std::string& p) { declares(p, 0xC0000000u, 0xC0000000u); },
+                      "far too large", false},
+        bad_file_case{"DeclaresTwoToTheThirtyOneSquared",
+                      [](const std::string& p) { declares(p, 0x80000000u, 0x80000000u); },
+                      "far too large", false},
+        // Files that open but never deliver a picture: none may reach the PNG reader.
+        bad_file_case{"Fifo",
+                      [](const std::string& p) {
+                          if (mkfifo(p.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+                      },
+                      "not a regular file", false},
+        bad_file_case{"DevZeroThroughASymlink",
+                      [](const std::string& p) { link_to("/dev/zero", p); }, "not a regular file",
+                      false},
+        bad_file_case{"Directory",
+                      [](const std::string& p) {
+                          if (mkdir(p.c_str(), 0700) != 0) throw std::runtime_error("mkdir");
+                      },
+                      "not a regular file", false},
+        bad_file_case{"SymlinkToAGoodStrip",
+                      [](const std::string& p) {
+                          write_bytes(p + ".real", coded_strip(1600, 50));
+                          link_to("classic1.png.real", p);
+                      },
+                      nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardWidget, AfterTheEndPressesChangeNothing) {
