@@ -1,5 +1,6 @@
 // Fuzzes the engine tool's position parser: arguments separated by newlines in the input.
 // Every input is either set up soundly or refused with a one-line reason.
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,7 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string error;
     if (!take_position(game, args, error)) {
-        if (error.empty() || error.find('\n') != std::string::npos) std::abort();
+        // One short line a terminal shows as it is: the argument's echo is escaped and cut.
+        // The C library's own decoder judges the UTF-8.
+        static bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+        if (error.empty() || error.size() > 200) std::abort();
+        if (utf8 && std::mbstowcs(nullptr, error.c_str(), 0) == static_cast<size_t>(-1))
+            std::abort();
+        for (char c : error)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
         return 0;
     }
     // An accepted position is a sound engine state the rules can work on.
