@@ -97,12 +97,12 @@ Fl_Image* load_strip() {
     long long w = 0, h = 0;
     // Each side is below 2^32, so w > MAX / h cannot overflow where w * h could.
     if (declared_size(bytes, w, h) && h > 0 && w > MAX_STRIP_PIXELS / h) {
-        std::fprintf(stderr,
-                     "kaltora: cannot read %s (it declares %lldx%lld pixels, far too large); the "
-                     "discs cannot be drawn\n",
-                     SPRITE_FILE, w, h);
-        return new Fl_RGB_Image(nullptr, 0, 0);
+        char declared[80];
+        std::snprintf(declared, sizeof declared, "it declares %lldx%lld pixels, far too large", w,
+                      h);
+        return no_strip(declared);
     }
+    // From the bytes already read: opening the path again could meet another file.
     Fl_Image* image =
         new Fl_PNG_Image(SPRITE_FILE, reinterpret_cast<const unsigned char*>(bytes.data()),
                          static_cast<int>(bytes.size()));

@@ -1,13 +1,13 @@
 // The board widget: start-up state, presses, drawing from the strip and bad sprite files.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "gui_fixture.h"
 
@@ -189,6 +189,48 @@ struct bad_file_case {
 
 void PrintTo(const bad_file_case& c, std::ostream* os) { *os << c.name; }
 
+// Should start-up block on a FIFO, a child process that opens it for writing after a few
+// seconds lets start-up go on, so the test fails instead of hanging. A process, not a thread:
+// a second thread in the test process changes what valgrind sees of the X connection.
+class fifo_watchdog {
+public:
+    explicit fifo_watchdog(const std::string& path) {
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode) || pipe(report_) != 0) return;
+        const char* p = path.c_str();
+        pid_ = fork();
+        if (pid_ == 0) {
+            sleep(3);
+            for (;;) {
+                int fd = ::open(p, O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ::close(fd);
+                    if (write(report_[1], "!", 1) != 1) _exit(1);
+                }
+                usleep(10000);
+            }
+        }
+        ::close(report_[1]);
+        if (pid_ < 0) ::close(report_[0]);
+    }
+    // Whether it had to let start-up go on; stops the child.
+    bool fired() {
+        if (pid_ <= 0) return false;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        char c;
+        bool any = read(report_[0], &c, 1) == 1;
+        ::close(report_[0]);
+        pid_ = -1;
+        return any;
+    }
+    ~fifo_watchdog() { fired(); }
+
+private:
+    pid_t pid_ = -1;
+    int report_[2] = {-1, -1};
+};
+
 class BadSpriteFile : public GuiTest, public ::testing::WithParamInterface<bad_file_case> {};
 
 TEST_P(BadSpriteFile, WarnsOnceAndPlaysToTheEnd) {
@@ -196,27 +238,12 @@ TEST_P(BadSpriteFile, WarnsOnceAndPlaysToTheEnd) {
     std::remove(dir.sprite_path().c_str());
     c.make(dir.sprite_path());
     long peak_before = proc_status_kb("VmPeak");
-    // Should start-up block on a FIFO, a writer that comes and goes after a few seconds lets
-    // it go on, so the test fails instead of hanging.
-    std::atomic<bool> opened{false}, unblocked{false};
-    std::thread watchdog([&] {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (!opened) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (std::chrono::steady_clock::now() < deadline) continue;
-            int fd = ::open(dir.sprite_path().c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                unblocked = true;
-                ::close(fd);
-            }
-        }
-    });
+    fifo_watchdog watchdog(dir.sprite_path());
     testing::internal::CaptureStderr();
     open(0, 0);
-    opened = true;
-    watchdog.join();
+    bool blocked = watchdog.fired();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(unblocked) << "start-up blocked on the sprite file";
+    EXPECT_FALSE(blocked) << "start-up blocked on the sprite file";
     // A header may declare gigabytes; reading it must not reserve them.
     EXPECT_LT(proc_status_kb("VmPeak") - peak_before, 256 * 1024) << "kB of address space";
     // The PNG reader may add its own lines; the game's own warning comes once.
@@ -331,6 +358,13 @@ INSTANTIATE_TEST_SUITE_P(
                           if (mkdir(p.c_str(), 0700) != 0) throw std::runtime_error("mkdir");
                       },
                       "not a regular file", false},
+        // A good strip followed by a hole up to 80 MB: too much to read in.
+        bad_file_case{"EightyMegabytes",
+                      [](const std::string& p) {
+                          write_bytes(p, coded_strip(1600, 50));
+                          std::filesystem::resize_file(p, 80u << 20);
+                      },
+                      "far too large a file", false},
         bad_file_case{"SymlinkToAGoodStrip",
                       [](const std::string& p) {
                           write_bytes(p + ".real", coded_strip(1600, 50));
