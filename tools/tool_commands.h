@@ -10,7 +10,7 @@ rev_board& tool_game();  // the tool's one record, with hooks that show nothing
 
 // One line on stderr; returns the tool's status for bad input, 2.
 int fail(const std::string& why);
-// A whole decimal number from lo to hi, else false.
+// A decimal number of digits only, from lo to hi, else false.
 bool take_number(const std::string& s, long lo, long hi, long& out);
 // Flushes stdout; if a write to it or to stderr has failed, says so once on stderr and
 // returns the status for lost output, 1; else 0.
