@@ -99,12 +99,14 @@ case "${1:-}" in
     cmake --build "$dir" -j "$(jobs)" --target kaltora
     exec "$dir/app/kaltora" "${@:2}"
     ;;
-  package)
+  package) # package [DIR]: the .deb into DIR, dist/ by default
     install_missing "${PACKAGE_PACKAGES[@]}"
-    mkdir -p dist
-    package dist
-    ls dist/kaltora_*.deb
-    lintian --info dist/kaltora_"$(dpkg-parsechangelog -S Version)"_*.deb
+    out=${2:-dist}
+    mkdir -p "$out"
+    package "$out"
+    deb=$(ls "$out"/kaltora_"$(dpkg-parsechangelog -S Version)"_*.deb)
+    echo "$deb"
+    lintian --info "$deb"
     ;;
   test)
     install_missing "${TEST_PACKAGES[@]}"
