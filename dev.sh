@@ -106,7 +106,12 @@ case "${1:-}" in
     package "$out"
     deb=$(ls "$out"/kaltora_"$(dpkg-parsechangelog -S Version)"_*.deb)
     echo "$deb"
-    lintian --info --fail-on error,warning "$deb"
+    # In a folder of its own: lintian leaves a database file behind in its TMPDIR.
+    lint_tmp=$(mktemp -d)
+    status=0
+    TMPDIR=$lint_tmp lintian --info --fail-on error,warning "$deb" || status=$?
+    rm -rf "$lint_tmp"
+    exit "$status"
     ;;
   test)
     install_missing "${TEST_PACKAGES[@]}"

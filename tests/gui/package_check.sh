@@ -10,7 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # lintian says nothing but its notice about running as root; every override has a reason.
-lintian --fail-on error,warning --display-level '>=pedantic' --display-experimental \
+# Its own TMPDIR: lintian leaves a database file behind in it.
+TMPDIR=$work lintian --fail-on error,warning --display-level '>=pedantic' --display-experimental \
   --show-overrides "$deb" >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; fail "lintian"; }
 tags=$(grep -v '^running with root privileges is not recommended!$' "$work/lintian.txt" || true)
 [ -z "$tags" ] || fail "lintian reports: $tags"
