@@ -56,7 +56,8 @@ package() {
       tar -xf - -C "$stage/kaltora-$version"
   fi
   (cd "$stage/kaltora-$version" &&
-    DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(jobs) noautodbgsym}" dpkg-buildpackage -us -uc -b)
+    DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(jobs) noautodbgsym}" \
+      dpkg-buildpackage -us -uc -b)
   mv "$stage"/kaltora_"$version"_*.deb "$out/"
   rm -rf "$stage"
   trap - EXIT

@@ -25,7 +25,10 @@ grep -qx 'BUILD_TESTING:BOOL=OFF' "$dir/CMakeCache.txt" || fail "run configured 
 # What was built: the static libraries and the ELF programs, outside CMake's own scratch files.
 built=$(cd "$dir" && find . -path '*/CMakeFiles' -prune -o -type f -print | sort |
   while read -r f; do
-    case $f in *.a) echo "$f" ;; *) [ "$(head -c 4 "$f" | od -An -c | tr -d ' ')" != 177ELF ] || echo "$f" ;; esac
+    case $f in
+      *.a) echo "$f" ;;
+      *) [ "$(head -c 4 "$f" | od -An -c | tr -d ' ')" != 177ELF ] || echo "$f" ;;
+    esac
   done | tr '\n' ' ')
 want="./app/kaltora ./app/libapp_shell.a ./engine/libengine.a ./view/libview.a "
 [ "$built" = "$want" ] || fail "run built: $built (only the game's wanted: $want)"

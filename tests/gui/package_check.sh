@@ -60,15 +60,15 @@ echo "ok: both manual pages render without warnings"
 cmake_version=$(sed -n 's/^project(kaltora VERSION \([0-9.]*\) .*/\1/p' "$src/CMakeLists.txt")
 changelog_version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 deb_version=$(dpkg-deb -f "$deb" Version)
-release=$(grep -o '<release version="[^"]*"' "$r/usr/share/metainfo/org.example.kaltora.metainfo.xml" |
-  head -1 | sed 's/.*"\(.*\)"/\1/')
-man_versions=$(sed -n 's/^\.TH .*"kaltora \([0-9.]*\)".*/\1/p' "$work/kaltora.6" "$work/kaltora-engine.6")
+metainfo=$r/usr/share/metainfo/org.example.kaltora.metainfo.xml
+release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | sed 's/.*"\(.*\)"/\1/')
+man_versions=$(sed -n 's/^\.TH .*"kaltora \([0-9.]*\)".*/\1/p' "$work"/kaltora*.6)
 [ -n "$cmake_version" ] || fail "no project version in CMakeLists.txt"
 [ "$(wc -l <<<"$man_versions")" = 2 ] || fail "a manual page names no version in .TH"
 for v in "$changelog_version" "$deb_version" "$release" $man_versions; do
   [ "$v" = "$cmake_version" ] || fail "versions differ: cmake $cmake_version, changelog" \
     "$changelog_version, package $deb_version, metainfo $release, manual pages" $man_versions
 done
-grep -q "^License: Expat" "$r/usr/share/doc/kaltora/copyright" && grep -q "^MIT License" "$src/LICENSE" ||
-  fail "LICENSE and debian/copyright name different licences"
+grep -q "^License: Expat" "$r/usr/share/doc/kaltora/copyright" &&
+  grep -q "^MIT License" "$src/LICENSE" || fail "LICENSE and copyright differ"
 echo "ok: version $cmake_version everywhere; MIT (Expat) in LICENSE and copyright"
