@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Set-up, build and test in one place: `./dev.sh run` plays, `./dev.sh test` checks everything.
+# Set-up, build and test in one place: `./dev.sh run` plays, `./dev.sh test` checks everything,
+# `./dev.sh package` makes the Debian package in dist/.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libfltk1.3-dev libpng-dev
-  zlib1g-dev libcairo2-dev xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core
-  clang libclang-rt-14-dev valgrind)
+# Building and playing the game: the compiler, cmake, FLTK's development files and a font.
+RUN_PACKAGES=(cmake make g++ libfltk1.3-dev fonts-dejavu-core)
+# Building the package (and reporting on it).
+PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev debhelper lintian)
+# Every test: the suites, the sanitizer and fuzz builds, the virtual display and the package's.
+TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" pkg-config libgtest-dev libbenchmark-dev libpng-dev
+  zlib1g-dev libcairo2-dev xvfb xauth xdotool x11-apps x11-utils imagemagick clang
+  libclang-rt-14-dev valgrind appstream desktop-file-utils groff-base man-db)
 
-install_missing() {
+install_missing() { # install_missing PACKAGE...
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -22,10 +28,39 @@ install_missing() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
-build() { # build DIR [cmake options...]
+configure() { # configure DIR [cmake options...]
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  cmake --build "$dir" -j "$(jobs)"
+}
+
+build() { # build DIR [cmake options...]
+  configure "$@"
+  cmake --build "$1" -j "$(jobs)"
+}
+
+# package DIR: the .deb built by dpkg-buildpackage from a copy of the tree inside DIR, so what it
+# writes beside the tree (.changes, .buildinfo) and in it (debian/kaltora, obj-*) stays there.
+package() {
+  local out=$1 version
+  version=$(dpkg-parsechangelog -S Version)
+  stage=$out/.stage
+  rm -rf "$stage"
+  trap 'rm -rf "$stage"' EXIT
+  mkdir -p "$stage/kaltora-$version"
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+      xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
+      tar --null -T - -cf - | tar -xf - -C "$stage/kaltora-$version"
+  else
+    tar --exclude=./.git --exclude='./build*' --exclude=./dist --exclude=./obj-\* -cf - . |
+      tar -xf - -C "$stage/kaltora-$version"
+  fi
+  (cd "$stage/kaltora-$version" &&
+    DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(jobs) noautodbgsym}" \
+      dpkg-buildpackage -us -uc -b)
+  mv "$stage"/kaltora_"$version"_*.deb "$out/"
+  rm -rf "$stage"
+  trap - EXIT
 }
 
 # The position parser under libFuzzer for a fixed time, from the committed seed corpus.
@@ -58,26 +93,43 @@ xvfb() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
 
 case "${1:-}" in
   run)
-    install_missing
-    build build
-    exec build/app/kaltora "${@:2}"
+    # Only the game: no test suite is configured or built. KALTORA_RUN_BUILD is for its test.
+    install_missing "${RUN_PACKAGES[@]}"
+    dir=${KALTORA_RUN_BUILD:-build}
+    configure "$dir" -DBUILD_TESTING=OFF
+    cmake --build "$dir" -j "$(jobs)" --target kaltora
+    exec "$dir/app/kaltora" "${@:2}"
+    ;;
+  package) # package [DIR]: the .deb into DIR, dist/ by default
+    install_missing "${PACKAGE_PACKAGES[@]}"
+    out=${2:-dist}
+    mkdir -p "$out"
+    package "$out"
+    deb=$(ls "$out"/kaltora_"$(dpkg-parsechangelog -S Version)"_*.deb)
+    echo "$deb"
+    # In a folder of its own: lintian leaves a database file behind in its TMPDIR.
+    lint_tmp=$(mktemp -d)
+    status=0
+    TMPDIR=$lint_tmp lintian --info --fail-on error,warning "$deb" || status=$?
+    rm -rf "$lint_tmp"
+    exit "$status"
     ;;
   test)
-    install_missing
-    build build
+    install_missing "${TEST_PACKAGES[@]}"
+    build build -DBUILD_TESTING=ON
     xvfb ctest --test-dir build --output-on-failure -j "$(jobs)"
     figures build
-    build build-asan -DKALTORA_SANITIZE=ON
+    build build-asan -DBUILD_TESTING=ON -DKALTORA_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       xvfb ctest --test-dir build-asan --output-on-failure -j "$(jobs)"
     figures build-asan
     fuzz "${FUZZ_SECONDS:-60}"
     ;;
   install-deps)
-    install_missing
+    install_missing "${TEST_PACKAGES[@]}"
     ;;
   *)
-    echo "usage: ./dev.sh run | test | install-deps" >&2
+    echo "usage: ./dev.sh run | test | package | install-deps" >&2
     exit 2
     ;;
 esac

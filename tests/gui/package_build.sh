@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# `./dev.sh package DIR` as a user runs it: a .deb in DIR and nothing else left behind, neither
+# beside DIR nor in the source tree. Usage: package_build.sh SOURCE_DIR DIR
+set -euo pipefail
+fail() { echo "FAIL: $*" >&2; exit 1; }
+src=$(realpath "$1")
+dir=$(realpath -m "$2")
+parent=$(dirname "$src")
+before_parent=$(ls -A "$parent" | sort)
+untracked() { git -C "$src" ls-files --others --exclude-standard 2>/dev/null || true; }
+before_tree=$(untracked)
+rm -rf "$dir"
+"$src/dev.sh" package "$dir" >"$dir.log" 2>&1 || { tail -n 60 "$dir.log"; fail "./dev.sh package"; }
+ls -A "$dir"
+[ "$(ls -A "$dir")" = "$(basename "$(ls "$dir"/kaltora_*.deb)")" ] ||
+  fail "besides the .deb, $dir holds: $(ls -A "$dir")"
+[ "$(ls -A "$parent" | sort)" = "$before_parent" ] || fail "files were left beside the tree"
+[ "$(untracked)" = "$before_tree" ] || fail "new files in the source tree: $(untracked)"
+for f in debian/files debian/kaltora debian/.debhelper debian/tmp obj-*; do
+  [ ! -e "$src/$f" ] || fail "$f was left in the source tree"
+done
+echo "ok: ./dev.sh package left only $(ls "$dir")"

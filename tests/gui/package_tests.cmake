@@ -1,0 +1,37 @@
+# The Debian package, built by `./dev.sh package` from a copy of the tree inside this build
+# folder, then judged by Debian's tools and run unpacked. The sanitizer build does not repeat it.
+if(KALTORA_SANITIZE)
+  return()
+endif()
+find_program(DPKG_BUILDPACKAGE dpkg-buildpackage)
+find_program(LINTIAN lintian)
+find_program(DH dh)
+find_program(APPSTREAMCLI appstreamcli)
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+find_program(GROFF groff)
+find_program(XPROP xprop)
+if(NOT (DPKG_BUILDPACKAGE AND LINTIAN AND DH AND APPSTREAMCLI AND DESKTOP_FILE_VALIDATE AND GROFF
+        AND XPROP AND XDOTOOL AND XWD AND CONVERT))
+  message(STATUS "Debian package tools missing: package tests left out")
+  return()
+endif()
+
+set(package_dir ${PROJECT_BINARY_DIR}/package)
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE deb_arch
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(deb ${package_dir}/kaltora_${PROJECT_VERSION}_${deb_arch}.deb)
+
+add_test(NAME package_build
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_build.sh ${PROJECT_SOURCE_DIR} ${package_dir})
+set_tests_properties(package_build PROPERTIES LABELS package FIXTURES_SETUP deb TIMEOUT 600)
+add_test(NAME package_check
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_check.sh ${deb} ${PROJECT_SOURCE_DIR})
+set_tests_properties(package_check PROPERTIES LABELS package FIXTURES_REQUIRED deb TIMEOUT 300)
+add_test(NAME package_e2e
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_package.sh ${deb} ${package_dir}/window.png)
+set_tests_properties(package_e2e PROPERTIES LABELS "package;gui" FIXTURES_REQUIRED deb
+                     RESOURCE_LOCK x_display TIMEOUT 300)
+add_test(NAME gui_e2e_dev_run
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_dev_run.sh ${PROJECT_SOURCE_DIR}
+          ${PROJECT_BINARY_DIR}/dev-run)
+set_tests_properties(gui_e2e_dev_run PROPERTIES LABELS gui RESOURCE_LOCK x_display TIMEOUT 600)
