@@ -1,5 +1,10 @@
 // The flip animation: frames per tick, the hand-over of the turn, Game/New during an animation
 // and the hand-over window in which an animation could otherwise lose its timer.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
 #include "gui_fixture.h"
 
 namespace {
@@ -266,5 +271,61 @@ INSTANTIATE_TEST_SUITE_P(
                       hand_over_case{"SecondTickAfterDarksMove", intrusion::nested_tick, LIGHT},
                       hand_over_case{"MoveStartedAfterDarksMove", intrusion::engine_move, LIGHT}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The pace on this display: two people play a few moves, every one a single-timeout animation,
+// and each tick is timed at the draw that shows its new step. Prints a figure, asserts no time.
+TEST_F(Animation, PaceFigure) {
+    using clock = std::chrono::steady_clock;
+    auto ms = [](clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    // With an alpha channel, as the game's own strip has: an opaque strip is drawn with copies
+    // that send the program an event per disc, and those events wake the loop early.
+    write_bytes(dir.sprite_path(), coded_strip(SQUARE * STRIP_FRAMES, SQUARE, true));
+    open(0, 0);
+    clock::time_point last_tick, pressed;
+    int32_t last_step = 0;
+    int steps_seen = 0;
+    bool ended = false;
+    std::vector<double> ticks, moves;
+    main.window->after_draw = [&] {
+        auto t = clock::now();
+        if (game().anim_step != last_step) {
+            ticks.push_back(ms(t - last_tick));
+            last_tick = t;
+            last_step = game().anim_step;
+            steps_seen++;
+        } else if (!ended && game().anim_step == 0 && shown_now() == cells_now()) {
+            ended = true;
+            moves.push_back(ms(t - pressed));
+        }
+    };
+    for (int move = 0; move < 12; move++) {
+        int sq = first_legal_square();
+        ASSERT_GE(sq, 0);
+        pressed = last_tick = clock::now();
+        press_square(sq / 8, sq % 8);
+        last_step = game().anim_step;
+        int32_t start = last_step;
+        steps_seen = 0;
+        ended = false;
+        // Waiting as Fl::run does, for the next timeout or event: a loop that wakes up sooner
+        // than a tick is due would hide a tick that waits longer than it asked for.
+        for (int turn = 0; turn < 2000 && !board_idle(); turn++) Fl::wait(0.05);
+        ASSERT_TRUE(board_idle());
+        // One timeout: every tick draws exactly one new step.
+        ASSERT_EQ(steps_seen, start < 0 ? -start : start) << "move " << move;
+        ASSERT_TRUE(ended) << "move " << move;
+    }
+    main.window->after_draw = nullptr;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf(
+        "pace: median tick %.1f ms over %zu ticks, move animation %.0f ms (median of %zu)\n",
+        median(ticks), ticks.size(), median(moves), moves.size());
+    std::fflush(stdout);
+}
 
 }  // namespace
