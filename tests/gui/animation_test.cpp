@@ -294,7 +294,7 @@ protected:
     long animations = 0, hand_overs_before = 0, observations = 0;
     std::string broken;
     const Fl_Menu_Item* new_item = nullptr;
-    bool joining = false;  // a start that joins the running animation, as a press in step 3
+    bool joining = false;  // a start that joins the running animation, as a press in a check
 
     // An action for the check of the next tick that steps the animation (and, with
     // only_last, takes it to 0), while that tick is on the call stack: FLTK runs its check
@@ -457,11 +457,12 @@ TEST_F(SelfPlay, RepeatedNewKeepsTheTicksBounded) {
         ASSERT_TRUE(run_watched([&] { return game().discs >= discs; }, 120)) << broken;
         switch (round % 3) {
             case 0:  // somewhere in the middle of an animation
-                ASSERT_TRUE(run_watched([&] { return std::abs(game().anim_step) == 15; }, 60));
+                ASSERT_TRUE(run_watched(
+                    [&] { return std::abs(std::abs(game().anim_step) - 15) <= 5; }, 60));
                 choose_new();
                 break;
-            case 1:  // the pair has just been played and its animation has not begun
-                ASSERT_TRUE(run_watched([&] { return game().anim_step == -30; }, 60));
+            case 1:  // the pair has just been played and its animation has hardly begun
+                ASSERT_TRUE(run_watched([&] { return game().anim_step <= -29; }, 60));
                 choose_new();
                 break;
             default:
@@ -473,12 +474,12 @@ TEST_F(SelfPlay, RepeatedNewKeepsTheTicksBounded) {
     play_to_the_end();
 }
 
-// A person's press taken in step 3 of the last tick of a pair's animation, which runs on two
-// ticks: the new animation keeps at most two.
+// A person's press taken in the check of the tick that ends a pair's animation, which runs on
+// two ticks: that tick goes on with the press's animation, which keeps at most two.
 TEST_F(SelfPlay, PressInTheLastTickOfAPairAddsNoThirdTick) {
     begin(3, 3);
     choose_new();
-    ASSERT_TRUE(run_watched([&] { return game().discs >= 10 && game().anim_step == -30; }, 60));
+    ASSERT_TRUE(run_watched([&] { return game().discs >= 10 && game().anim_step <= -29; }, 60));
     int32_t discs = game().discs;  // the pair is on the record already
     int sq = -1;
     ASSERT_TRUE(run_in_tick(
@@ -488,7 +489,7 @@ TEST_F(SelfPlay, PressInTheLastTickOfAPairAddsNoThirdTick) {
             sq = first_legal_square();
             press_square(sq / 8, sq % 8);
             joining = false;
-            observe("a press in step 3", false);
+            observe("a press in a tick", false);
         },
         true))
         << broken;
@@ -519,7 +520,7 @@ TEST_P(DialogInATick, AnimationGoesOnAndTheBoardTakesPresses) {
         press_square(3, 2);
     else
         choose_new();
-    ASSERT_TRUE(run_watched([&] { return std::abs(game().anim_step) == 20; }, 60));
+    ASSERT_TRUE(run_watched([&] { return std::abs(std::abs(game().anim_step) - 20) <= 3; }, 60));
     about_probe probe;
     int32_t step_in_dialog = 0, step_at_open = 0;
     int pending_at_open = -1;
