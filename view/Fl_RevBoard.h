@@ -38,6 +38,10 @@ void start_animation();
 void animation_tick(void* data);
 // True from the end of an animation's last frame until its pending ticks are cancelled.
 bool animation_handing_over();
+// How many animation ticks are waiting on the timer.
+int animation_ticks_pending();
+// How many times an animation has ended and handed the turn on.
+long animation_hand_overs();
 
 // Defined by the application shell (app/shell.cpp).
 extern Fl_RevBoard* the_board;

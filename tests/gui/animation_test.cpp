@@ -1,5 +1,14 @@
 // The flip animation: frames per tick, the hand-over of the turn, Game/New during an animation
 // and the hand-over window in which an animation could otherwise lose its timer.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "gui_fixture.h"
 
 namespace {
@@ -266,5 +275,365 @@ INSTANTIATE_TEST_SUITE_P(
                       hand_over_case{"SecondTickAfterDarksMove", intrusion::nested_tick, LIGHT},
                       hand_over_case{"MoveStartedAfterDarksMove", intrusion::engine_move, LIGHT}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Self-play on the real window and timers, watched after every turn of the event loop, in
+// every tick's draw and at every start of an animation. An animation runs from a start while
+// none runs to the hand-over that ends it.
+class SelfPlay : public GuiTest {
+protected:
+    struct animation {
+        int32_t start = 0;  // the start value that stands
+        int calls = 0;      // start_animation calls made for it
+        int most_pending = 0;
+        bool final_display = false;
+        bool irregular = false;  // Game/New or a press came while it ran
+    };
+    static SelfPlay* watching;
+    animation now;
+    std::vector<animation> done;
+    long animations = 0, hand_overs_before = 0, observations = 0;
+    std::string broken;
+    const Fl_Menu_Item* new_item = nullptr;
+    bool joining = false;  // a start that joins the running animation, as a press in a check
+
+    // An action for the check of the next tick that steps the animation (and, with
+    // only_last, takes it to 0), while that tick is on the call stack: FLTK runs its check
+    // callbacks there before it returns to the loop.
+    std::function<void()> in_tick;
+    bool only_last = false;
+    int32_t step_before_turn = 0;
+    int in_tick_runs = 0;
+    static void check_for_tick(void*) {
+        SelfPlay& t = *watching;
+        int32_t step = t.game().anim_step;
+        if (!t.in_tick || step == t.step_before_turn || (t.only_last && step != 0)) return;
+        Fl::remove_check(check_for_tick);
+        std::function<void()> act = std::move(t.in_tick);
+        t.in_tick = nullptr;
+        t.in_tick_runs++;
+        act();
+    }
+    bool run_in_tick(std::function<void()> act, bool last = false) {
+        int before = in_tick_runs;
+        in_tick = std::move(act);
+        only_last = last;
+        Fl::add_check(check_for_tick);
+        return run_watched([&] { return in_tick_runs > before; }, 60);
+    }
+
+    void TearDown() override {
+        Fl::remove_check(check_for_tick);
+        watching = nullptr;
+        GuiTest::TearDown();
+    }
+
+    void begin(int32_t dark, int32_t light) {
+        open(dark, light);
+        watching = this;
+        game().on_animate = [] { watching->starting(); };
+        main.window->after_draw = [this] { observe("a tick's draw", false); };
+        new_item = main.menu_bar->find_item("Game/New");
+        ASSERT_NE(new_item, nullptr);
+        hand_overs_before = animation_hand_overs();
+    }
+    long ended() { return animation_hand_overs() - hand_overs_before; }
+
+    void fail(const std::string& what) {
+        if (!broken.empty()) return;
+        std::ostringstream s;
+        s << what << " (animation " << animations << ", observation " << observations << ", discs "
+          << game().discs << ", anim_step " << game().anim_step << ", pending "
+          << animation_ticks_pending() << ", hand-overs " << ended() << ")";
+        broken = s.str();
+    }
+
+    void starting() {
+        if (game().anim_step == 0 && !joining) {
+            if (animations > 0) done.push_back(now);
+            if (ended() != animations) fail("an animation began before the last one was handed on");
+            now = animation{};
+            now.final_display = game().running == 0;
+            animations++;
+        }
+        now.calls++;
+        start_animation();
+        now.start = game().anim_step;
+        observe("start_animation", false);
+    }
+
+    // top: between turns of the loop, where no tick is on the call stack.
+    void observe(const char* where, bool top) {
+        observations++;
+        int pending = animation_ticks_pending();
+        bool has = Fl::has_timeout(animation_tick, the_board) != 0;
+        std::string at = std::string(" after ") + where;
+        if (has != (pending > 0)) fail("the count of pending ticks disagrees with FLTK" + at);
+        if (pending > 2) fail("more than two ticks pending" + at);
+        if (animations > 0) now.most_pending = std::max(now.most_pending, pending);
+        if (!now.irregular && now.final_display && pending > 1)
+            fail("the final display runs on more than one tick" + at);
+        if (!top) return;
+        if (game().anim_step != 0 && pending == 0) fail("an animation without a tick" + at);
+        long open_animations = animations - ended();
+        if (open_animations != (board_idle() ? 0 : 1))
+            fail("hand-overs " + std::to_string(ended()) + " for " + std::to_string(animations) +
+                 " animations" + at);
+    }
+
+    bool run_watched(const std::function<bool()>& until, double guard_seconds) {
+        for (int i = 0; i < guard_seconds * 200 && broken.empty() && !until(); i++) {
+            step_before_turn = game().anim_step;
+            Fl::wait(0.005);
+            observe("a turn of the event loop", true);
+        }
+        return until();
+    }
+
+    void choose_new(bool top = true) {
+        now.irregular = true;
+        main.menu_bar->picked(new_item);
+        observe("Game/New", top);
+    }
+
+    bool finished() { return game().running == 0 && board_idle(); }
+
+    // Every animation that ran undisturbed to its end: the pair on at most its two calls'
+    // ticks, a single move and the final display on one.
+    void check_animations() {
+        done.push_back(now);
+        now = animation{};
+        int pairs = 0, finals = 0;
+        for (size_t i = 0; i < done.size(); i++) {
+            const animation& a = done[i];
+            if (a.irregular) continue;
+            SCOPED_TRACE("animation " + std::to_string(i + 1));
+            if (a.final_display) {
+                finals++;
+                EXPECT_EQ(a.start, 29);
+                EXPECT_EQ(a.calls, 1);
+            } else {
+                pairs += a.calls == 2;
+                EXPECT_LE(a.calls, 2);
+                if (a.calls == 2) {
+                    EXPECT_EQ(a.start, -30) << "Light's start value stands";
+                }
+            }
+            EXPECT_LE(a.most_pending, a.calls);
+        }
+        EXPECT_EQ(finals, 1);
+        EXPECT_GT(pairs, 10);
+    }
+
+    void play_to_the_end() {
+        ASSERT_TRUE(run_watched([this] { return finished(); }, 280)) << broken;
+        EXPECT_EQ(broken, "");
+        EXPECT_EQ(ended(), animations) << "one hand-over per animation";
+        EXPECT_EQ(shown_now(), cells_now());
+        check_animations();
+    }
+};
+
+SelfPlay* SelfPlay::watching = nullptr;
+
+class SelfPlayLevels : public SelfPlay, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(SelfPlayLevels, WholeGameKeepsItsTicksBounded) {
+    begin(GetParam(), GetParam());
+    choose_new();
+    play_to_the_end();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SelfPlayLevels, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// Game/New again and again in the middle of a self-play game: between ticks, as an animation
+// begins and inside a tick's check; then the last game is played to its end.
+TEST_F(SelfPlay, RepeatedNewKeepsTheTicksBounded) {
+    begin(3, 3);
+    choose_new();
+    for (int round = 0; round < 9; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int32_t discs = 8 + 2 * round;
+        ASSERT_TRUE(run_watched([&] { return game().discs >= discs; }, 120)) << broken;
+        switch (round % 3) {
+            case 0:  // somewhere in the middle of an animation
+                ASSERT_TRUE(run_watched(
+                    [&] { return std::abs(std::abs(game().anim_step) - 15) <= 5; }, 60));
+                choose_new();
+                break;
+            case 1:  // the pair has just been played and its animation has hardly begun
+                ASSERT_TRUE(run_watched([&] { return game().anim_step <= -29; }, 60));
+                choose_new();
+                break;
+            default:
+                ASSERT_TRUE(run_in_tick([this] { choose_new(false); })) << broken;
+                break;
+        }
+        ASSERT_EQ(broken, "");
+    }
+    play_to_the_end();
+}
+
+// A person's press taken in the check of the tick that ends a pair's animation, which runs on
+// two ticks: that tick goes on with the press's animation, which keeps at most two.
+TEST_F(SelfPlay, PressInTheLastTickOfAPairAddsNoThirdTick) {
+    begin(3, 3);
+    choose_new();
+    ASSERT_TRUE(run_watched([&] { return game().discs >= 10 && game().anim_step <= -29; }, 60));
+    int32_t discs = game().discs;  // the pair is on the record already
+    int sq = -1;
+    ASSERT_TRUE(run_in_tick(
+        [&] {
+            now.irregular = true;
+            joining = true;
+            sq = first_legal_square();
+            press_square(sq / 8, sq % 8);
+            joining = false;
+            observe("a press in a tick", false);
+        },
+        true))
+        << broken;
+    ASSERT_GE(sq, 0);
+    EXPECT_EQ(game().discs, discs + 1) << "the press was played";
+    EXPECT_EQ(cell(cells_now(), sq / 8, sq % 8), DARK);
+    play_to_the_end();
+}
+
+// The About box and the Options window opened from inside a tick's check. The About box runs
+// its own loop there and holds that tick on the call stack until it is closed; the Options
+// window only shows itself. Either way the animation must go on to its hand-over afterwards,
+// and the board must take the next press.
+struct dialog_case {
+    const char* name;
+    bool about;
+    int32_t dark, light;
+};
+
+void PrintTo(const dialog_case& c, std::ostream* os) { *os << c.name; }
+
+class DialogInATick : public SelfPlay, public ::testing::WithParamInterface<dialog_case> {};
+
+TEST_P(DialogInATick, AnimationGoesOnAndTheBoardTakesPresses) {
+    const dialog_case& c = GetParam();
+    begin(c.dark, c.light);
+    if (c.dark == 0)
+        press_square(3, 2);
+    else
+        choose_new();
+    ASSERT_TRUE(run_watched([&] { return std::abs(std::abs(game().anim_step) - 20) <= 3; }, 60));
+    about_probe probe;
+    int32_t step_in_dialog = 0, step_at_open = 0;
+    int pending_at_open = -1;
+    ASSERT_TRUE(run_in_tick([&] {
+        step_at_open = game().anim_step;
+        pending_at_open = animation_ticks_pending();
+        if (c.about) {
+            // Long enough for the rest of a two-tick animation whose other tick is pending.
+            Fl::add_timeout(0.4, read_about_box, &probe);
+            main.menu_bar->picked(main.menu_bar->find_item("About"));
+            Fl::remove_timeout(read_about_box, &probe);
+        } else {
+            main.menu_bar->picked(main.menu_bar->find_item("Options"));
+        }
+        step_in_dialog = game().anim_step;
+        observe("the dialog", false);
+    })) << broken;
+    if (c.dark == 0) {
+        // The one tick is on the call stack and has not registered its next one yet.
+        EXPECT_EQ(pending_at_open, 0);
+    } else {
+        // Two ticks: the other one is pending, or on the call stack too when it ran inside
+        // this one's check.
+        EXPECT_LE(pending_at_open, 1);
+    }
+    if (c.about) {
+        ASSERT_TRUE(probe.closed);
+        if (c.dark == 0) {
+            EXPECT_EQ(step_in_dialog, step_at_open) << "no tick ran while the box was up";
+        }
+    } else {
+        ASSERT_TRUE(options_window && options_window->shown());
+        // The animation runs on under the modal window.
+        ASSERT_TRUE(run_watched([&] { return game().anim_step != step_in_dialog; }, 10));
+        close_cb(options_window->child(2), nullptr);
+    }
+    if (c.dark == 0) {
+        ASSERT_TRUE(run_watched([&] { return board_idle(); }, 60)) << broken;
+        EXPECT_EQ(game().discs, 6) << "Dark's move and the computer's reply";
+        EXPECT_EQ(ended(), animations);
+        EXPECT_EQ(shown_now(), cells_now());
+        int sq = first_legal_square();
+        press_square(sq / 8, sq % 8);
+        EXPECT_EQ(game().discs, 7) << "the board takes the next press";
+        EXPECT_NE(game().anim_step, 0);
+        ASSERT_TRUE(run_watched([&] { return board_idle(); }, 60)) << broken;
+        EXPECT_EQ(broken, "");
+    } else {
+        play_to_the_end();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogInATick,
+                         ::testing::Values(dialog_case{"AboutOneTick", true, 0, 1},
+                                           dialog_case{"AboutTwoTicks", true, 3, 3},
+                                           dialog_case{"OptionsOneTick", false, 0, 1},
+                                           dialog_case{"OptionsTwoTicks", false, 3, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The pace on this display: two people play a few moves, every one a single-timeout animation,
+// and each tick is timed at the draw that shows its new step. Prints a figure, asserts no time.
+TEST_F(Animation, PaceFigure) {
+    using clock = std::chrono::steady_clock;
+    auto ms = [](clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    // With an alpha channel, as the game's own strip has: an opaque strip is drawn with copies
+    // that send the program an event per disc, and those events wake the loop early.
+    write_bytes(dir.sprite_path(), coded_strip(SQUARE * STRIP_FRAMES, SQUARE, true));
+    open(0, 0);
+    clock::time_point last_tick, pressed;
+    int32_t last_step = 0;
+    int steps_seen = 0;
+    bool ended = false;
+    std::vector<double> ticks, moves;
+    main.window->after_draw = [&] {
+        auto t = clock::now();
+        if (game().anim_step != last_step) {
+            ticks.push_back(ms(t - last_tick));
+            last_tick = t;
+            last_step = game().anim_step;
+            steps_seen++;
+        } else if (!ended && game().anim_step == 0 && shown_now() == cells_now()) {
+            ended = true;
+            moves.push_back(ms(t - pressed));
+        }
+    };
+    for (int move = 0; move < 12; move++) {
+        int sq = first_legal_square();
+        ASSERT_GE(sq, 0);
+        pressed = last_tick = clock::now();
+        press_square(sq / 8, sq % 8);
+        last_step = game().anim_step;
+        int32_t start = last_step;
+        steps_seen = 0;
+        ended = false;
+        // Waiting as Fl::run does, for the next timeout or event: a loop that wakes up sooner
+        // than a tick is due would hide a tick that waits longer than it asked for.
+        for (int turn = 0; turn < 2000 && !board_idle(); turn++) Fl::wait(0.05);
+        ASSERT_TRUE(board_idle());
+        // One timeout: every tick draws exactly one new step.
+        ASSERT_EQ(steps_seen, start < 0 ? -start : start) << "move " << move;
+        ASSERT_TRUE(ended) << "move " << move;
+    }
+    main.window->after_draw = nullptr;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf(
+        "pace: median tick %.1f ms over %zu ticks, move animation %.0f ms (median of %zu)\n",
+        median(ticks), ticks.size(), median(moves), moves.size());
+    std::fflush(stdout);
+}
 
 }  // namespace
