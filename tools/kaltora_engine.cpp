@@ -10,6 +10,7 @@
 #include "choice.h"
 #include "position.h"
 #include "search.h"
+#include "state.h"
 #include "tool_commands.h"
 
 namespace {
@@ -113,6 +114,7 @@ int cmd_eval(std::vector<std::string> args) {
 }
 
 int main(int argc, char** argv) {
+    reset_engine_state();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return fail("missing COMMAND; try --help");
     std::string command = args[0];

@@ -14,8 +14,6 @@ bool set_position(rev_board& game, const std::string& text, std::string& error);
 // squares and the side in two, and sets it up; false with a reason if it is bad.
 bool take_position(rev_board& game, std::vector<std::string>& args, std::string& error);
 
-std::string square_name(int index);  // board index to "d3"
-
 // Move sequences of `depth` plies from the record's position; a pass is a ply, and a line
 // that ends the game early counts nothing.
 uint64_t perft(rev_board& game, int depth);
@@ -27,3 +25,6 @@ std::string random_position(rev_board& game, int empties, uint32_t& state);
 
 // The record's position in the syntax above.
 std::string position_text(const rev_board& game);
+
+// A display grid (cells or shown) as the 64 squares of that syntax, a1 b1 ... h8.
+std::string grid_text(const int32_t grid[64]);

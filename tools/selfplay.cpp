@@ -5,10 +5,10 @@
 #include <string>
 
 #include "board.h"
-#include "check.h"
 #include "choice.h"
 #include "position.h"
 #include "search.h"
+#include "state.h"
 #include "tool_commands.h"
 
 namespace {
