@@ -177,12 +177,8 @@ TEST_F(Animation, TwoComputerPlayersFinishTheGame) {
     new_game_cb(nullptr, nullptr);
     ASSERT_TRUE(run_until([this] { return game().running == 0 && board_idle(); }, 240));
     EXPECT_EQ(game().side, 0);
-    EXPECT_EQ(shown_now(), cells_now());
     EXPECT_EQ(game().dark_count + game().light_count, game().discs);
-    std::string result = message();
-    EXPECT_TRUE(result == "Light player wins!" || result == "Dark player wins!" ||
-                result == "The game was a draw.")
-        << result;
+    EXPECT_EQ(final_display_fault(), "");
 }
 
 // Something that happens during a tick's hand-over, after the last frame has been copied to
@@ -218,8 +214,8 @@ TEST_P(HandOver, NoAnimationIsLeftWithoutATick) {
         switch (c.what) {
             case intrusion::press: {
                 int sq = first_legal_square();
-                press_col = sq / 8;
-                press_row = sq % 8;
+                press_col = column_of(sq);
+                press_row = row_of(sq);
                 press_square(press_col, press_row);
                 break;
             }

@@ -172,7 +172,7 @@ TEST_F(Shell, SwitchingAComputerSideToHumanStopsAtItsTurn) {
     EXPECT_EQ(shown_now(), cells_now());
     int sq = first_legal_square();
     ASSERT_GE(sq, 0);
-    press_square(sq / 8, sq % 8);
+    press_index(sq);
     EXPECT_EQ(game().discs, discs + 1);
 }
 
