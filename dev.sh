@@ -20,19 +20,20 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# Not `jobs`: that would hide the shell's built-in of the same name.
+cores() { nproc 2>/dev/null || echo 2; }
 
 build() { # build DIR [cmake options...]
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  cmake --build "$dir" -j "$(jobs)"
+  cmake --build "$dir" -j "$(cores)"
 }
 
 # The position parser under libFuzzer for a fixed time, from the committed seed corpus.
 fuzz() {
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DKALTORA_FUZZ=ON >/dev/null
-  cmake --build build-fuzz -j "$(jobs)" --target position_fuzz
+  cmake --build build-fuzz -j "$(cores)" --target position_fuzz
   local corpus log status=0
   corpus=$(mktemp -d)
   log=$(mktemp)
@@ -65,11 +66,11 @@ case "${1:-}" in
   test)
     install_missing
     build build
-    xvfb ctest --test-dir build --output-on-failure -j "$(jobs)"
+    xvfb ctest --test-dir build --output-on-failure -j "$(cores)"
     figures build
     build build-asan -DKALTORA_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      xvfb ctest --test-dir build-asan --output-on-failure -j "$(jobs)"
+      xvfb ctest --test-dir build-asan --output-on-failure -j "$(cores)"
     figures build-asan
     fuzz "${FUZZ_SECONDS:-60}"
     ;;

@@ -57,7 +57,7 @@ void print_tally(const char* name, const tally& t) {
 }  // namespace
 
 int cmd_bench(std::vector<std::string> args) {
-    if (!args.empty()) return fail("bench takes no arguments");
+    if (!args.empty()) return refuse("bench takes no arguments");
     reset_engine_state();
     rev_board& g = tool_game();
     on_choice = count_choice;

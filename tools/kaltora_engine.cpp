@@ -36,7 +36,7 @@ std::string choice_square(int32_t square) {
 
 }  // namespace
 
-int fail(const std::string& why) {
+int refuse(const std::string& why) {
     std::fprintf(stderr, "kaltora-engine: %s\n", why.c_str());
     return 2;
 }
@@ -78,10 +78,10 @@ rev_board& tool_game() {
 int cmd_perft(std::vector<std::string> args) {
     rev_board& game = tool_game();
     std::string error;
-    if (!take_position(game, args, error)) return fail(error);
+    if (!take_position(game, args, error)) return refuse(error);
     long depth;
     if (args.size() != 1 || !take_number(args[0], 0, 60, depth))
-        return fail("perft needs POSITION and a DEPTH of 0 to 60");
+        return refuse("perft needs POSITION and a DEPTH of 0 to 60");
     std::printf("%llu\n", static_cast<unsigned long long>(perft(game, depth)));
     return 0;
 }
@@ -89,12 +89,12 @@ int cmd_perft(std::vector<std::string> args) {
 int cmd_solve(std::vector<std::string> args) {
     rev_board& game = tool_game();
     std::string error;
-    if (!take_position(game, args, error)) return fail(error);
+    if (!take_position(game, args, error)) return refuse(error);
     long level = 1;
     if (args.size() == 2 && args[0] == "--level") {
-        if (!take_number(args[1], 1, 3, level)) return fail("--level takes 1, 2 or 3");
+        if (!take_number(args[1], 1, 3, level)) return refuse("--level takes 1, 2 or 3");
     } else if (!args.empty()) {
-        return fail("unexpected argument '" + args[0] + "'");
+        return refuse("unexpected argument '" + args[0] + "'");
     }
     srand(1);
     move_choice c = choose_move(game, level);
@@ -106,8 +106,8 @@ int cmd_solve(std::vector<std::string> args) {
 int cmd_eval(std::vector<std::string> args) {
     rev_board& game = tool_game();
     std::string error;
-    if (!take_position(game, args, error)) return fail(error);
-    if (!args.empty()) return fail("unexpected argument '" + args[0] + "'");
+    if (!take_position(game, args, error)) return refuse(error);
+    if (!args.empty()) return refuse("unexpected argument '" + args[0] + "'");
     std::printf("evaluate %d frontier %d weights %d moves %d\n", game.evaluate(),
                 game.frontier_total(), game.weighted_discs(), game.count_moves());
     return 0;
@@ -116,7 +116,7 @@ int cmd_eval(std::vector<std::string> args) {
 int main(int argc, char** argv) {
     reset_engine_state();
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return fail("missing COMMAND; try --help");
+    if (args.empty()) return refuse("missing COMMAND; try --help");
     std::string command = args[0];
     args.erase(args.begin());
     if (command == "--help" || command == "-h" || command == "help") {
@@ -128,5 +128,5 @@ int main(int argc, char** argv) {
     if (command == "solve") return cmd_solve(args);
     if (command == "eval") return cmd_eval(args);
     if (command == "bench") return cmd_bench(args);
-    return fail("unknown command '" + command + "'; try --help");
+    return refuse("unknown command '" + command + "'; try --help");
 }
