@@ -217,16 +217,7 @@ TEST_P(BadSpriteFile, WarnsOnceAndPlaysToTheEnd) {
     else
         EXPECT_EQ(drawn, 0);
 
-    the_board->animate = false;
-    int moves = 0;
-    while (game().running && moves < 80) {
-        int sq = first_legal_square();
-        ASSERT_GE(sq, 0) << "a running game always has a move for the side to move";
-        press_index(sq);
-        moves++;
-        ASSERT_TRUE(run_until_idle());
-        board_pixels();
-    }
+    ASSERT_TRUE(play_first_squares_to_the_end([] { board_pixels(); }));
     EXPECT_EQ(game().running, 0);
     EXPECT_EQ(shown_now(), cells_now());
 }
@@ -279,13 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BoardWidget, AfterTheEndPressesChangeNothing) {
     open(0, 0);
-    the_board->animate = false;
-    while (game().running) {
-        int sq = first_legal_square();
-        ASSERT_GE(sq, 0);
-        press_index(sq);
-        ASSERT_TRUE(run_until_idle());
-    }
+    ASSERT_TRUE(play_first_squares_to_the_end());
     ASSERT_EQ(game().side, 0);
     std::string result = message();
     EXPECT_EQ(result, "Light player wins!");

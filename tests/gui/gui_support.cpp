@@ -159,6 +159,18 @@ void press_index(int32_t index) { press_square(column_of(index), row_of(index));
 std::string shown_text() { return grid_text(the_board->shown); }
 std::string cells_text() { return grid_text(the_board->game.cells); }
 
+bool play_first_squares_to_the_end(const std::function<void()>& after_move) {
+    the_board->animate = false;
+    for (int moves = 0; the_board->game.running; moves++) {
+        int sq = first_legal_square();
+        if (sq < 0 || moves > 80) return false;
+        press_index(sq);
+        if (!run_until_idle()) return false;
+        if (after_move) after_move();
+    }
+    return true;
+}
+
 std::string packed_text(int dark, int light) {
     return std::string(dark, 'X') + std::string(64 - dark - light, '-') + std::string(light, 'O');
 }

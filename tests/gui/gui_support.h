@@ -114,8 +114,11 @@ int first_legal_square();
 std::string shown_text();
 std::string cells_text();
 
-// The end of the game that people pressing the first legal square in reading order play, in
-// that text: they fill the board, 19 to 45.
+// People press the first legal square in reading order until the game ends, every move shown
+// at once, after_move run after each. False if a running game offered no square or a move
+// never came to rest.
+bool play_first_squares_to_the_end(const std::function<void()>& after_move = nullptr);
+// How that game ends, in the text above: the board full, 19 to 45.
 const std::string FIRST_SQUARES_END =
     "XXXXXXXX"
     "XXXXXXXX"

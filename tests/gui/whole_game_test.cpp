@@ -81,17 +81,10 @@ TEST_F(WholeGame, TwoComputerPlayersReachThePackedDisplay) {
 // passes in it; every pass is announced and the game ends in the packed display.
 TEST_F(WholeGame, PeoplePlayToTheEndThroughPasses) {
     open(0, 0);
-    the_board->animate = false;  // one tick a move: the frames are checked elsewhere
     std::vector<std::string> messages;
-    int presses = 0;
-    while (game().running && presses < 200) {
-        int sq = first_legal_square();
-        ASSERT_GE(sq, 0) << "a running game always offers the side to move a square";
-        press_index(sq);
-        presses++;
-        ASSERT_TRUE(run_until_idle());
+    ASSERT_TRUE(play_first_squares_to_the_end([&] {
         if (messages.empty() || messages.back() != message()) messages.push_back(message());
-    }
+    }));
     ASSERT_EQ(game().running, 0);
     int passes = 0;
     for (const std::string& m : messages)
