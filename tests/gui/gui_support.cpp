@@ -216,7 +216,8 @@ void tick_once() {
 
 std::vector<rgb8> board_pixels() {
     Fl::flush();
-    Fl_Image_Surface surface(404, 479);
+    Fl_Window* window = the_board->window();
+    Fl_Image_Surface surface(window->w(), window->h());
     surface.set_current();
     surface.draw(the_board, the_board->x(), the_board->y());
     Fl_RGB_Image* image = surface.image();
