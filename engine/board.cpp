@@ -69,9 +69,9 @@ void rev_board::flip_direction(int32_t index, int32_t step) {
     }
 }
 
-// A move's record on flip_stack is [flipped squares..., n, mover]: undo reads it from the top,
-// so the mover and the count come last. The played square is not in it, since make_move puts
-// it at position discs of square_order, the last occupied one, where undo_move finds it.
+// A move's record on flip_stack is [flipped squares..., n, mover]: undo_move reads it from the
+// top, so the mover and the count come last. The played square needs no entry: make_move puts
+// it at the end of square_order's occupied part, where undo_move finds it.
 void rev_board::make_move(int32_t index) {
     int32_t base = flip_top;
     for (int32_t step : directions) flip_direction(index, step);
