@@ -26,7 +26,8 @@ install_missing() { # install_missing PACKAGE...
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# Not `jobs`: that would hide the shell's built-in of the same name.
+cores() { nproc 2>/dev/null || echo 2; }
 
 configure() { # configure DIR [cmake options...]
   local dir=$1; shift
@@ -35,7 +36,7 @@ configure() { # configure DIR [cmake options...]
 
 build() { # build DIR [cmake options...]
   configure "$@"
-  cmake --build "$1" -j "$(jobs)"
+  cmake --build "$1" -j "$(cores)"
 }
 
 # package DIR: the .deb built by dpkg-buildpackage from a copy of the tree inside DIR, so what it
@@ -56,7 +57,7 @@ package() {
       tar -xf - -C "$stage/kaltora-$version"
   fi
   (cd "$stage/kaltora-$version" &&
-    DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(jobs) noautodbgsym}" \
+    DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(cores) noautodbgsym}" \
       dpkg-buildpackage -us -uc -b)
   mv "$stage"/kaltora_"$version"_*.deb "$out/"
   rm -rf "$stage"
@@ -67,7 +68,7 @@ package() {
 fuzz() {
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DKALTORA_FUZZ=ON >/dev/null
-  cmake --build build-fuzz -j "$(jobs)" --target position_fuzz
+  cmake --build build-fuzz -j "$(cores)" --target position_fuzz
   local corpus log status=0
   corpus=$(mktemp -d)
   log=$(mktemp)
@@ -98,7 +99,7 @@ case "${1:-}" in
     install_missing "${RUN_PACKAGES[@]}"
     dir=${KALTORA_RUN_BUILD:-build}
     configure "$dir" -DBUILD_TESTING=OFF
-    cmake --build "$dir" -j "$(jobs)" --target kaltora
+    cmake --build "$dir" -j "$(cores)" --target kaltora
     exec "$dir/app/kaltora" "${@:2}"
     ;;
   package) # package [DIR]: the .deb into DIR, dist/ by default
@@ -118,11 +119,11 @@ case "${1:-}" in
   test)
     install_missing "${TEST_PACKAGES[@]}"
     build build -DBUILD_TESTING=ON
-    xvfb ctest --test-dir build --output-on-failure -j "$(jobs)"
+    xvfb ctest --test-dir build --output-on-failure -j "$(cores)"
     figures build
     build build-asan -DBUILD_TESTING=ON -DKALTORA_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      xvfb ctest --test-dir build-asan --output-on-failure -j "$(jobs)"
+      xvfb ctest --test-dir build-asan --output-on-failure -j "$(cores)"
     figures build-asan
     fuzz "${FUZZ_SECONDS:-60}"
     ;;

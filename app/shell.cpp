@@ -1,6 +1,5 @@
 #include "shell.h"
 
-#include <algorithm>
 #include <cstdio>
 
 Fl_RevBoard* the_board = nullptr;
@@ -39,8 +38,7 @@ void show_status() {
 void new_game_cb(Fl_Widget*, void*) {
     rev_board& game = the_board->game;
     game.new_game();
-    game.anim_step = 0;
-    std::copy(game.cells, game.cells + 64, the_board->shown);
+    the_board->show_cells_at_once();
     show_status();
     the_board->window()->redraw();
 }

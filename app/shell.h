@@ -1,7 +1,9 @@
 // The application shell: the main window's menu and text lines, and the Options and About
-// dialogs. main() and the in-process tests build the window through the same calls.
+// dialogs. main() and the in-process tests build the window with the same main_window.
 #pragma once
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Widget.H>
@@ -10,7 +12,9 @@
 #include "Fl_RevBoard.h"
 
 // A literal, because fl_message takes it as its format; it must never hold a percent sign.
-#define VERSION_TEXT "kaltora v1.0.2\nby the Kaltora developers\nhttps://kaltora.example.org"
+// KALTORA_VERSION comes from the project's version in CMakeLists.txt.
+#define VERSION_TEXT \
+    "kaltora v" KALTORA_VERSION "\nby the Kaltora developers\nhttps://kaltora.example.org"
 
 extern Fl_Menu_Item main_menu[];
 extern Fl_Output* message_line;
@@ -21,6 +25,23 @@ extern Fl_Window* options_window;
 
 // Steps 3-5 of start-up: the board, the message line and the score box, into the current group.
 void add_board_and_text_lines();
+
+// Steps 1-5 of start-up: the main window with its four children, in their order. Window is
+// Fl_Double_Window, or a class derived from it for a test that watches the drawing. Members go
+// in reverse order, so the menu bar leaves the window first and the window then deletes the
+// three heap widgets, also when building throws part-way.
+template <class Window = Fl_Double_Window>
+struct main_window {
+    Window window{404, 479, "Kaltora"};
+    Fl_Menu_Bar menu_bar{2, 0, 400, 25};
+
+    main_window() {
+        menu_bar.menu(main_menu);
+        add_board_and_text_lines();
+        // Nothing else belongs in the main window; later windows must not become its children.
+        window.end();
+    }
+};
 
 void new_game_cb(Fl_Widget*, void*);
 void exit_cb(Fl_Widget*, void*);

@@ -11,6 +11,7 @@
 #include "position.h"
 #include "reference_search.h"
 #include "search.h"
+#include "state.h"
 
 namespace {
 
@@ -33,8 +34,20 @@ workload make_workload(std::vector<int> empties) {
     return w;
 }
 
+// Workloads are made on first use, after the engine state has been reset, never at start-up.
+const workload& midgame() {
+    static const workload w = make_workload({50, 46, 42, 38, 34, 30, 26, 22});
+    return w;
+}
+const workload& endgame() {
+    static const workload w = make_workload({18, 17, 16, 18, 17, 16});
+    return w;
+}
+
 template <bool reference>
-void run(benchmark::State& st, const workload& w) {
+void run(benchmark::State& st, const workload& (*make)()) {
+    reset_engine_state();
+    const workload& w = make();
     rev_board& g = bench_game();
     uint64_t nodes = 0;
     for (auto _ : st) {
@@ -59,13 +72,10 @@ void run(benchmark::State& st, const workload& w) {
     st.counters["nodes"] = double(nodes) / double(st.iterations());
 }
 
-const workload MIDGAME = make_workload({50, 46, 42, 38, 34, 30, 26, 22});
-const workload ENDGAME = make_workload({18, 17, 16, 18, 17, 16});
-
-void midgame_plain(benchmark::State& s) { run<true>(s, MIDGAME); }
-void midgame_engine(benchmark::State& s) { run<false>(s, MIDGAME); }
-void endgame_plain(benchmark::State& s) { run<true>(s, ENDGAME); }
-void endgame_engine(benchmark::State& s) { run<false>(s, ENDGAME); }
+void midgame_plain(benchmark::State& s) { run<true>(s, midgame); }
+void midgame_engine(benchmark::State& s) { run<false>(s, midgame); }
+void endgame_plain(benchmark::State& s) { run<true>(s, endgame); }
+void endgame_engine(benchmark::State& s) { run<false>(s, endgame); }
 
 }  // namespace
 

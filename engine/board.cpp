@@ -1,33 +1,13 @@
 #include "board.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
 #include "search.h"
 
-int32_t board[100];
-const int32_t directions[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
-const int32_t initial_square_order[64] = {
-    44, 45, 54, 55, 23, 26, 73, 76, 32, 62, 37, 67, 13, 16, 31, 61, 38, 68, 83, 86, 14, 15,
-    41, 51, 48, 58, 84, 85, 24, 25, 42, 52, 74, 75, 47, 57, 36, 63, 33, 35, 53, 66, 46, 64,
-    34, 43, 56, 65, 12, 17, 21, 71, 28, 78, 82, 87, 22, 27, 72, 77, 11, 18, 81, 88,
-};
-int32_t square_order[64];
-static const bool order_ready =
-    (std::copy(initial_square_order, initial_square_order + 64, square_order), true);
-int32_t flip_stack[FLIP_STACK_SIZE];
-int32_t flip_top = 0;
-
-bool seed_fixed = false;
-unsigned fixed_seed = 0;
-
 void rev_board::new_game() {
     srand(seed_fixed ? fixed_seed : static_cast<unsigned>(time(nullptr)));
-    for (int32_t i = 0; i < 100; i++) {
-        int32_t r = i / 10, c = i % 10;
-        board[i] = (r == 0 || r == 9 || c == 0 || c == 9) ? BORDER : EMPTY;
-    }
+    for (int32_t i = 0; i < 100; i++) board[i] = on_frame(i) ? BORDER : EMPTY;
     board[44] = LIGHT;
     board[45] = DARK;
     board[54] = DARK;
@@ -89,6 +69,9 @@ void rev_board::flip_direction(int32_t index, int32_t step) {
     }
 }
 
+// A move's record on flip_stack is [flipped squares..., n, mover]: undo_move reads it from the
+// top, so the mover and the count come last. The played square needs no entry: make_move puts
+// it at the end of square_order's occupied part, where undo_move finds it.
 void rev_board::make_move(int32_t index) {
     int32_t base = flip_top;
     for (int32_t step : directions) flip_direction(index, step);
@@ -104,6 +87,8 @@ void rev_board::make_move(int32_t index) {
         light_count -= n;
         dark_count += n + 1;
     }
+    // Swap the played square with the first empty entry, so the occupied part stays a prefix
+    // in the order of play.
     int32_t p = discs;
     int32_t e = square_order[p];
     square_order[p] = index;
@@ -142,7 +127,18 @@ int32_t rev_board::count_moves() const {
     return count;
 }
 
+int32_t list_moves(const rev_board& g, int32_t moves[64]) {
+    int32_t n = 0;
+    for (int32_t p = g.discs; p < 64; p++)
+        if (g.is_legal_square(square_order[p], g.side)) moves[n++] = square_order[p];
+    return n;
+}
+
 void rev_board::sync_cells() {
     for (int32_t x = 0; x < 8; x++)
-        for (int32_t y = 0; y < 8; y++) cells[x * 8 + y] = board[square_index(x, y)];
+        for (int32_t y = 0; y < 8; y++) cells[cell_index(x, y)] = board[square_index(x, y)];
+}
+
+std::string square_name(int32_t index) {
+    return std::string(1, char('a' + column_of(index))) + char('1' + row_of(index));
 }

@@ -1,13 +1,30 @@
 // Reversi rules and the one game record of the process.
 #pragma once
 #include <cstdint>
+#include <string>
 
 enum : int32_t { EMPTY = 0, DARK = 1, LIGHT = 31, BORDER = 128 };
 
 inline int32_t opponent(int32_t s) { return s == LIGHT ? DARK : LIGHT; }
 
-// Square (x, y) on the 10x10 mailbox; the frame stops every ray without range tests.
+// The numberings of square (x, y), column x and row y from the top left, all 0-7:
+// - board index x + 10 * y + 11 on the 10x10 mailbox, whose frame stops every ray without
+//   range tests;
+// - cell x * 8 + y of the display grids cells and shown (column-major);
+// - reading position y * 8 + x, a1 b1 ... h8, of the final display and the tools' text;
+// - bit y * 8 + x of the search's bitboards (bitboard.h).
 inline int32_t square_index(int32_t x, int32_t y) { return x + 10 * y + 11; }
+inline int32_t column_of(int32_t index) { return index % 10 - 1; }
+inline int32_t row_of(int32_t index) { return index / 10 - 1; }
+inline bool on_frame(int32_t index) {
+    return index < 10 || index >= 90 || index % 10 == 0 || index % 10 == 9;
+}
+inline int32_t cell_index(int32_t x, int32_t y) { return x * 8 + y; }
+// Reading position k as a board index and as a cell.
+inline int32_t reading_square(int32_t k) { return square_index(k % 8, k / 8); }
+inline int32_t reading_cell(int32_t k) { return cell_index(k % 8, k / 8); }
+
+std::string square_name(int32_t index);  // board index to "d3"
 
 // Bound: each of the four lines through the played square has at most 8 squares, and the
 // square itself plus one bracketing disc per flipping ray are not flipped, so a move flips at
@@ -15,10 +32,13 @@ inline int32_t square_index(int32_t x, int32_t y) { return x + 10 * y + 11; }
 // game or trial move, put a disc on one of the 60 empty squares, so at most 60 are stacked.
 constexpr int FLIP_STACK_SIZE = 60 * 26;
 
+// The engine arrays, once per process: defined in state.cpp, reset by reset_engine_state.
 extern int32_t board[100];
 extern const int32_t directions[8];
 extern const int32_t initial_square_order[64];  // square_order at program start
+// The 64 squares, occupied ones first; see make_move for how a move reorders it.
 extern int32_t square_order[64];
+// One record [flipped squares..., n, mover] a move, from the start of the game up.
 extern int32_t flip_stack[FLIP_STACK_SIZE];
 extern int32_t flip_top;
 
@@ -28,18 +48,20 @@ extern unsigned fixed_seed;
 
 class rev_board {
 public:
-    int32_t dark_level = 0;
-    int32_t light_level = 1;
-    int32_t running = 0;
-    int32_t cells[64] = {};
-    int32_t side = 0;
-    int32_t discs = 0;
+    int32_t dark_level = 0;   // who plays Dark: 0 a person, 1-3 the computer at that level
+    int32_t light_level = 1;  // who plays Light, the same way
+    int32_t running = 0;      // 1 from new_game until neither side can move
+    int32_t cells[64] = {};   // what the view is to show, by cell_index; the search never
+                              // touches it, so its trial moves stay off the screen
+    int32_t side = 0;         // DARK or LIGHT to move; 0 once the game has ended
+    int32_t discs = 0;        // discs on the board, 4-64: square_order's occupied prefix
     int32_t dark_count = 0;
     int32_t light_count = 0;
-    int32_t anim_step = 0;
-    void (*on_message)(const char*) = nullptr;
-    void (*on_animate)() = nullptr;
-    void (*on_status)() = nullptr;
+    int32_t anim_step = 0;  // the view's flip animation step, 0 when none runs
+    // The engine's only ways to the screen.
+    void (*on_message)(const char*) = nullptr;  // a line of text, always a literal
+    void (*on_animate)() = nullptr;             // animate from the shown grid to cells
+    void (*on_status)() = nullptr;              // the score and whose move it is changed
 
     virtual ~rev_board() {}
 
@@ -76,3 +98,6 @@ public:
     void computer_move(int32_t level);
     void random_move();
 };
+
+// The legal moves of the side to move, in the order of square_order; returns how many.
+int32_t list_moves(const rev_board& game, int32_t moves[64]);

@@ -6,13 +6,17 @@
 #include "board.h"
 #include "search.h"
 
-void (*on_choice)(const move_choice&) = nullptr;
+namespace {
+
+search_plan midgame_plan(int32_t level) { return {MODE_MIDGAME, 7 - level, -32767, 32767}; }
+
+}  // namespace
 
 search_plan plan_for(int32_t level, int32_t empties) {
     if (empties > 56) return {0, 0, 0, 0};
     if (empties <= 17 - level) return {MODE_EXACT, empties, -127, 127};
     if (empties <= 19 - level) return {MODE_WLD, empties, -2, 2};
-    return {MODE_MIDGAME, 7 - level, -32767, 32767};
+    return midgame_plan(level);
 }
 
 move_choice choose_move(rev_board& game, int32_t level) {
@@ -28,10 +32,10 @@ move_choice choose_move(rev_board& game, int32_t level) {
         c.value = game.search(plan.depth, plan.alpha, plan.beta);
         // Only a finished game leaves the marker, and the heuristic search then finds the same.
         if (move_stack[0].square == -1) {
-            search_mode = MODE_MIDGAME;
-            c.mode = MODE_MIDGAME;
-            c.depth = 7 - level;
-            c.value = game.search(c.depth, -32767, 32767);
+            search_plan midgame = midgame_plan(level);
+            search_mode = c.mode = midgame.mode;
+            c.depth = midgame.depth;
+            c.value = game.search(midgame.depth, midgame.alpha, midgame.beta);
         }
     }
     c.square = move_stack[0].square;
@@ -50,15 +54,11 @@ void rev_board::computer_move(int32_t level) {
     move_choice c = choose_move(*this, level);
     if (on_choice) on_choice(c);
     int32_t s = c.square;
-    if (s != 0 && s != -1) play(s % 10 - 1, s / 10 - 1);
+    if (s != 0 && s != -1) play(column_of(s), row_of(s));
 }
 
 void rev_board::random_move() {
-    move_stack[0].square = 0;
-    int32_t count = 0;
-    if (discs <= 63)
-        for (int32_t p = discs; p < 64; p++)
-            if (is_legal_square(square_order[p], side))
-                move_stack[count++].square = square_order[p];
-    if (count > 0) move_stack[0].square = move_stack[rand() % count].square;
+    int32_t moves[64];
+    int32_t count = list_moves(*this, moves);
+    move_stack[0].square = count > 0 ? moves[rand() % count] : 0;
 }

@@ -3,12 +3,6 @@
 #include "board.h"
 #include "search_root.h"
 
-move_entry move_stack[MOVE_STACK_SIZE];
-int32_t move_top = 0;
-int32_t search_mode = MODE_MIDGAME;
-uint64_t search_nodes = 0;
-int32_t move_stack_high = 0;
-
 void sort_moves(int32_t lo, int32_t hi) {
     for (;;) {
         int32_t i = lo, j = hi;

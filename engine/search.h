@@ -15,11 +15,13 @@ struct move_entry {
 // 328; an endgame search of e <= 18 empties needs e + e(e + 1) / 2 + 1 <= 190.
 constexpr int MOVE_STACK_SIZE = 328;
 
+// Defined in state.cpp with the other process-wide variables.
 extern move_entry move_stack[MOVE_STACK_SIZE];
 extern int32_t move_top;
 extern int32_t search_mode;
 
-// Calls of rev_board::search (every node) since the counter was last cleared.
+// Nodes searched since the program started (or reset_engine_state), every call of the
+// search and every node inside it; it is never cleared, so take differences.
 extern uint64_t search_nodes;
 
 // Highest move_stack entry any search has written since the program started.

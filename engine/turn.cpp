@@ -21,10 +21,8 @@ void rev_board::next_turn() {
 }
 
 void rev_board::show_final_position() {
-    // Reading order k stands for column k % 8, row k / 8; cells is column-major.
-    for (int32_t k = 0; k < 64; k++) {
-        int32_t v = k < dark_count ? DARK : k < 64 - light_count ? EMPTY : LIGHT;
-        cells[(k % 8) * 8 + k / 8] = v;
-    }
+    // Dark fills the reading order from a1, Light ends it at h8, the empty squares between.
+    for (int32_t k = 0; k < 64; k++)
+        cells[reading_cell(k)] = k < dark_count ? DARK : k < 64 - light_count ? EMPTY : LIGHT;
     on_animate();
 }

@@ -1,10 +1,9 @@
-#include "check.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "search.h"
+#include "state.h"
 #include "test_support.h"
 
 namespace {

@@ -59,7 +59,8 @@ TEST_F(Choice, ChoiceUsesTheLevelsMethod) {
         EXPECT_EQ(choice.mode, plan.mode);
         EXPECT_EQ(choice.depth, plan.depth);
         EXPECT_GT(choice.square, 0);
-        EXPECT_EQ(game.is_legal_move(choice.square % 10 - 1, choice.square / 10 - 1, game.side), 1);
+        EXPECT_EQ(game.is_legal_move(column_of(choice.square), row_of(choice.square), game.side),
+                  1);
         EXPECT_GT(choice.nodes, 0u);
     }
 }
@@ -83,9 +84,8 @@ TEST_F(Choice, RandomOpeningMovesAreLegalAndVaried) {
         set("start");
         srand(seed);
         game.random_move();
-        EXPECT_EQ(
-            game.is_legal_move(move_stack[0].square % 10 - 1, move_stack[0].square / 10 - 1, DARK),
-            1);
+        int32_t s = move_stack[0].square;
+        EXPECT_EQ(game.is_legal_move(column_of(s), row_of(s), DARK), 1);
         seen.insert(move_stack[0].square);
     }
     EXPECT_EQ(seen.size(), 4u) << "all four opening moves come up";

@@ -11,6 +11,8 @@
 namespace {
 
 using Rules = logged_game;
+using Perft = fresh_engine;
+using Position = fresh_engine;
 
 std::vector<int32_t> legal_squares(const rev_board& g) {
     std::vector<int32_t> v;
@@ -26,7 +28,7 @@ TEST_F(Rules, StartPositionAndItsFourMoves) {
             int32_t expected = (x == 3 && y == 3) || (x == 4 && y == 4)   ? LIGHT
                                : (x == 4 && y == 3) || (x == 3 && y == 4) ? DARK
                                                                           : EMPTY;
-            EXPECT_EQ(game.cells[x * 8 + y], expected) << x << "," << y;
+            EXPECT_EQ(game.cells[cell_index(x, y)], expected) << x << "," << y;
         }
     EXPECT_EQ(game.side, DARK);
     EXPECT_EQ(game.discs, 4);
@@ -55,8 +57,8 @@ TEST_F(Rules, PlayLeavesItsRecord) {
     EXPECT_EQ(game.side, LIGHT);
     EXPECT_EQ(square_order[4], 34);
     EXPECT_EQ(square_order[44], 23);
-    EXPECT_EQ(game.cells[3 * 8 + 2], DARK);
-    EXPECT_EQ(game.cells[3 * 8 + 3], DARK);
+    EXPECT_EQ(game.cells[cell_index(3, 2)], DARK);
+    EXPECT_EQ(game.cells[cell_index(3, 3)], DARK);
     EXPECT_EQ(log.events, (std::vector<std::string>{"status", "animate"}));
 }
 
@@ -155,10 +157,8 @@ TEST_F(Rules, MakeAndUndoRestoreEverythingButTheOrder) {
             game.next_turn();
             if (!game.running) break;
             ASSERT_TRUE(engine_consistent(game));
-            std::vector<int32_t> moves;
-            for (int32_t p = game.discs; p < 64; p++)
-                if (game.is_legal_square(square_order[p], game.side))
-                    moves.push_back(square_order[p]);
+            int32_t list[64];
+            std::vector<int32_t> moves(list, list + list_moves(game, list));
             ASSERT_EQ(static_cast<int32_t>(moves.size()), game.count_moves());
             for (int32_t m : moves) {
                 int32_t before[100], order[64];
@@ -185,7 +185,7 @@ TEST_F(Rules, MakeAndUndoRestoreEverythingButTheOrder) {
                 }
             }
             int32_t m = moves[rand() % moves.size()];
-            game.play(m % 10 - 1, m / 10 - 1);
+            game.play(column_of(m), row_of(m));
             ASSERT_LE(flip_top, FLIP_STACK_SIZE);
         }
     }
@@ -209,7 +209,7 @@ TEST_F(Rules, NewGameKeepsTheOrderOfEmptySquares) {
     EXPECT_TRUE(engine_consistent(game));
 }
 
-TEST(Perft, CountsFromTheStart) {
+TEST_F(Perft, CountsFromTheStart) {
     rev_board game;
     game.dark_level = game.light_level = 0;
     std::string error;
@@ -220,7 +220,7 @@ TEST(Perft, CountsFromTheStart) {
     }
 }
 
-TEST(Perft, APassIsAPlyAndAnEndedLineCountsNothing) {
+TEST_F(Perft, APassIsAPlyAndAnEndedLineCountsNothing) {
     rev_board game;
     game.dark_level = game.light_level = 0;
     std::string error;
@@ -234,7 +234,7 @@ TEST(Perft, APassIsAPlyAndAnEndedLineCountsNothing) {
     EXPECT_EQ(perft(game, 1), 0u);
 }
 
-TEST(Position, RejectsBadInputNamingWhatIsWrong) {
+TEST_F(Position, RejectsBadInputNamingWhatIsWrong) {
     rev_board game;
     game.dark_level = game.light_level = 0;
     struct Case {

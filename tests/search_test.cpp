@@ -14,6 +14,7 @@
 namespace {
 
 using Search = logged_game;
+using SortMoves = fresh_engine;
 
 std::string sorted_names(int32_t lo, int32_t hi) {
     std::string s;
@@ -21,7 +22,7 @@ std::string sorted_names(int32_t lo, int32_t hi) {
     return s;
 }
 
-TEST(SortMoves, LeavesEqualKeysInTheQuicksortsOrder) {
+TEST_F(SortMoves, LeavesEqualKeysInTheQuicksortsOrder) {
     struct Case {
         std::vector<int32_t> keys;  // for entries named A, B, C, ...
         const char* expected;
@@ -133,9 +134,8 @@ TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
 
 // Plain minimax over the disc difference, written apart from the engine.
 int32_t minimax(rev_board& g, bool passed) {
-    std::vector<int32_t> moves;
-    for (int32_t p = g.discs; p < 64; p++)
-        if (g.is_legal_square(square_order[p], g.side)) moves.push_back(square_order[p]);
+    int32_t list[64];
+    std::vector<int32_t> moves(list, list + list_moves(g, list));
     if (moves.empty()) {
         if (passed) return g.disc_difference();
         g.side = opponent(g.side);

@@ -1,8 +1,8 @@
 #include "test_support.h"
 
-#include "check.h"
 #include "position.h"
 #include "search.h"
+#include "state.h"
 
 hook_log* current_log = nullptr;
 
@@ -13,6 +13,7 @@ static void log_status() { current_log->events.push_back("status"); }
 static void log_animate() { current_log->events.push_back("animate"); }
 
 void logged_game::SetUp() {
+    fresh_engine::SetUp();
     current_log = &log;
     game.dark_level = game.light_level = 0;
     game.on_message = log_message;

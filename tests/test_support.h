@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board.h"
+#include "state.h"
 
 // Boards with one empty square, h8 (64 squares, no side to move):
 // Light can take h8 and Dark cannot...
@@ -45,8 +46,14 @@ struct hook_log {
 
 extern hook_log* current_log;
 
+// Every engine test starts from the process state of a fresh program, whatever ran before.
+class fresh_engine : public ::testing::Test {
+protected:
+    void SetUp() override { reset_engine_state(); }
+};
+
 // A game record with logging hooks and both sides played by people unless told otherwise.
-class logged_game : public ::testing::Test {
+class logged_game : public fresh_engine {
 protected:
     rev_board game;
     hook_log log;

@@ -2,21 +2,14 @@
 
 #include <algorithm>
 
+#include "position.h"
 #include "test_support.h"
 
 namespace {
 
 using Turns = logged_game;
 
-// The packed display in reading order: 'X', 'O' or '-' for each of the 64 cells.
-std::string packed(const rev_board& g) {
-    std::string s;
-    for (int k = 0; k < 64; k++) {
-        int32_t v = g.cells[(k % 8) * 8 + k / 8];
-        s += v == DARK ? 'X' : v == LIGHT ? 'O' : '-';
-    }
-    return s;
-}
+std::string packed(const rev_board& g) { return grid_text(g.cells); }
 
 TEST_F(Turns, ASideWithAMoveKeepsTheTurn) {
     game.play(3, 2);

@@ -1,5 +1,4 @@
 // A fixed workload whose node count changes only when the search's tree does.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include "choice.h"
 #include "position.h"
 #include "search.h"
+#include "state.h"
 #include "tool_commands.h"
 
 namespace {
@@ -57,11 +57,11 @@ void print_tally(const char* name, const tally& t) {
 }  // namespace
 
 int cmd_bench(std::vector<std::string> args) {
-    if (!args.empty()) return fail("bench takes no arguments");
+    if (!args.empty()) return refuse("bench takes no arguments");
     if (int status = closed_output()) return status;
+    reset_engine_state();
     rev_board& g = tool_game();
     on_choice = count_choice;
-    std::copy(initial_square_order, initial_square_order + 64, square_order);
 
     // Whole games, Level one against Level one, as the window plays them.
     tally games;

@@ -14,6 +14,7 @@
 #include "choice.h"
 #include "position.h"
 #include "search.h"
+#include "state.h"
 #include "tool_commands.h"
 
 namespace {
@@ -39,7 +40,7 @@ std::string choice_square(int32_t square) {
 
 }  // namespace
 
-int fail(const std::string& why) {
+int refuse(const std::string& why) {
     std::fprintf(stderr, "kaltora-engine: %s\n", why.c_str());
     return 2;
 }
@@ -101,10 +102,10 @@ rev_board& tool_game() {
 int cmd_perft(std::vector<std::string> args) {
     rev_board& game = tool_game();
     std::string error;
-    if (!take_position(game, args, error)) return fail(error);
+    if (!take_position(game, args, error)) return refuse(error);
     long depth;
     if (args.size() != 1 || !take_number(args[0], 0, 60, depth))
-        return fail("perft needs POSITION and a DEPTH of 0 to 60");
+        return refuse("perft needs POSITION and a DEPTH of 0 to 60");
     if (int status = closed_output()) return status;
     std::printf("%llu\n", static_cast<unsigned long long>(perft(game, depth)));
     return 0;
@@ -113,12 +114,12 @@ int cmd_perft(std::vector<std::string> args) {
 int cmd_solve(std::vector<std::string> args) {
     rev_board& game = tool_game();
     std::string error;
-    if (!take_position(game, args, error)) return fail(error);
+    if (!take_position(game, args, error)) return refuse(error);
     long level = 1;
     if (args.size() == 2 && args[0] == "--level") {
-        if (!take_number(args[1], 1, 3, level)) return fail("--level takes 1, 2 or 3");
+        if (!take_number(args[1], 1, 3, level)) return refuse("--level takes 1, 2 or 3");
     } else if (!args.empty()) {
-        return fail("unexpected argument " + quoted(args[0]));
+        return refuse("unexpected argument " + quoted(args[0]));
     }
     srand(1);
     move_choice c = choose_move(game, level);
@@ -136,15 +137,15 @@ int cmd_solve(std::vector<std::string> args) {
 int cmd_eval(std::vector<std::string> args) {
     rev_board& game = tool_game();
     std::string error;
-    if (!take_position(game, args, error)) return fail(error);
-    if (!args.empty()) return fail("unexpected argument " + quoted(args[0]));
+    if (!take_position(game, args, error)) return refuse(error);
+    if (!args.empty()) return refuse("unexpected argument " + quoted(args[0]));
     std::printf("evaluate %d frontier %d weights %d moves %d\n", game.evaluate(),
                 game.frontier_total(), game.weighted_discs(), game.count_moves());
     return 0;
 }
 
 int run(std::vector<std::string> args) {
-    if (args.empty()) return fail("missing COMMAND; try --help");
+    if (args.empty()) return refuse("missing COMMAND; try --help");
     std::string command = args[0];
     args.erase(args.begin());
     if (command == "--help" || command == "-h" || command == "help") {
@@ -156,10 +157,11 @@ int run(std::vector<std::string> args) {
     if (command == "solve") return cmd_solve(args);
     if (command == "eval") return cmd_eval(args);
     if (command == "bench") return cmd_bench(args);
-    return fail("unknown command " + quoted(command) + "; try --help");
+    return refuse("unknown command " + quoted(command) + "; try --help");
 }
 
 int main(int argc, char** argv) {
+    reset_engine_state();
     int status = run(std::vector<std::string>(argv + 1, argv + argc));
     int lost = lost_output();
     return status != 0 ? status : lost;

@@ -6,10 +6,6 @@
 #include "board.h"
 #include "search.h"
 
-std::string square_name(int index) {
-    return std::string(1, char('a' + index % 10 - 1)) + char('1' + index / 10 - 1);
-}
-
 namespace {
 
 // One character of an argument: a whole UTF-8 sequence, or a single byte that is not one.
@@ -97,8 +93,8 @@ bool set_position(rev_board& game, const std::string& text, std::string& error) 
     for (int k = 0; k < 64; k++) {
         const std::string& c = chars[k].bytes;
         if (c != "X" && c != "O" && c != "-") {
-            error = "square " + square_name(square_index(k % 8, k / 8)) + " holds " +
-                    quoted(chars[k]) + ", expected X, O or -";
+            error = "square " + square_name(reading_square(k)) + " holds " + quoted(chars[k]) +
+                    ", expected X, O or -";
             return false;
         }
     }
@@ -109,10 +105,9 @@ bool set_position(rev_board& game, const std::string& text, std::string& error) 
     std::string t;
     for (int k = 0; k < 64; k++) t += chars[k].bytes;
     t += chars[n - 1].bytes;
-    for (int index : {44, 45, 54, 55}) {
-        int k = (index / 10 - 1) * 8 + index % 10 - 1;
+    for (int k : {27, 28, 35, 36}) {  // d4 e4 d5 e5
         if (t[k] == '-') {
-            error = "centre square " + square_name(index) + " is empty";
+            error = "centre square " + square_name(reading_square(k)) + " is empty";
             return false;
         }
     }
@@ -124,7 +119,7 @@ bool set_position(rev_board& game, const std::string& text, std::string& error) 
     game.light_level = light_level;
     game.discs = game.dark_count = game.light_count = 0;
     for (int k = 0; k < 64; k++) {
-        int index = square_index(k % 8, k / 8);
+        int index = reading_square(k);
         board[index] = t[k] == 'X' ? DARK : t[k] == 'O' ? LIGHT : EMPTY;
         game.discs += board[index] != EMPTY;
         game.dark_count += board[index] == DARK;
@@ -141,9 +136,8 @@ bool set_position(rev_board& game, const std::string& text, std::string& error) 
 
 uint64_t perft(rev_board& g, int depth) {
     if (depth == 0) return 1;
-    int32_t moves[64], n = 0;
-    for (int32_t p = g.discs; p < 64; p++)
-        if (g.is_legal_square(square_order[p], g.side)) moves[n++] = square_order[p];
+    int32_t moves[64];
+    int32_t n = list_moves(g, moves);
     if (n == 0) {
         g.side = opponent(g.side);
         uint64_t count = g.count_moves() > 0 ? perft(g, depth - 1) : 0;
@@ -159,13 +153,22 @@ uint64_t perft(rev_board& g, int depth) {
     return count;
 }
 
+namespace {
+
+char square_char(int32_t v) { return v == DARK ? 'X' : v == LIGHT ? 'O' : '-'; }
+
+}  // namespace
+
 std::string position_text(const rev_board& game) {
     std::string text;
-    for (int k = 0; k < 64; k++) {
-        int32_t v = board[square_index(k % 8, k / 8)];
-        text += v == DARK ? 'X' : v == LIGHT ? 'O' : '-';
-    }
+    for (int k = 0; k < 64; k++) text += square_char(board[reading_square(k)]);
     return text + (game.side == DARK ? " X" : " O");
+}
+
+std::string grid_text(const int32_t grid[64]) {
+    std::string text;
+    for (int k = 0; k < 64; k++) text += square_char(grid[reading_cell(k)]);
+    return text;
 }
 
 std::string random_position(rev_board& g, int empties, uint32_t& state) {
@@ -174,9 +177,8 @@ std::string random_position(rev_board& g, int empties, uint32_t& state) {
         set_position(g, "start", error);
         while (64 - g.discs > empties) {
             if (g.count_moves() == 0) g.side = opponent(g.side);
-            int32_t moves[64], n = 0;
-            for (int32_t p = g.discs; p < 64; p++)
-                if (g.is_legal_square(square_order[p], g.side)) moves[n++] = square_order[p];
+            int32_t moves[64];
+            int32_t n = list_moves(g, moves);
             if (n == 0) break;  // the game ended early; start again
             state = state * 1103515245u + 12345u;
             g.make_move(moves[(state >> 16) % n]);

@@ -14,8 +14,6 @@ bool set_position(rev_board& game, const std::string& text, std::string& error);
 // squares and the side in two, and sets it up; false with a reason if it is bad.
 bool take_position(rev_board& game, std::vector<std::string>& args, std::string& error);
 
-std::string square_name(int index);  // board index to "d3"
-
 // An argument as an error line may show it: in quotes, on one line, with bytes that are not
 // printable UTF-8 escaped and anything past 40 characters cut off.
 std::string quoted(const std::string& text);
@@ -31,3 +29,6 @@ std::string random_position(rev_board& game, int empties, uint32_t& state);
 
 // The record's position in the syntax above.
 std::string position_text(const rev_board& game);
+
+// A display grid (cells or shown) as the 64 squares of that syntax, a1 b1 ... h8.
+std::string grid_text(const int32_t grid[64]);

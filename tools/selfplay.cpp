@@ -5,10 +5,10 @@
 #include <string>
 
 #include "board.h"
-#include "check.h"
 #include "choice.h"
 #include "position.h"
 #include "search.h"
+#include "state.h"
 #include "tool_commands.h"
 
 namespace {
@@ -72,7 +72,7 @@ int cmd_play(std::vector<std::string> args) {
             (a == "--stats" ? print_stats : a == "--check" ? checking : mixed) = true;
             continue;
         }
-        if (k + 1 >= args.size()) return fail("unknown or incomplete option " + quoted(a));
+        if (k + 1 >= args.size()) return refuse("unknown or incomplete option " + quoted(a));
         const std::string& v = args[++k];
         bool ok = a == "--dark"    ? take_number(v, 1, 3, dark)
                   : a == "--light" ? take_number(v, 1, 3, light)
@@ -80,7 +80,7 @@ int cmd_play(std::vector<std::string> args) {
                   : a == "--seed"  ? (seeded = take_number(v, 0, 4294967295L, seed))
                   : a == "--seeds" ? take_number(v, 0, 4294967295L, seeds)
                                    : false;
-        if (!ok) return fail("bad option " + quoted(a + " " + v));
+        if (!ok) return refuse("bad option " + quoted(a + " " + v));
     }
     rev_board& g = tool_game();
     g.dark_level = static_cast<int32_t>(dark);

@@ -8,8 +8,9 @@ class rev_board;
 
 rev_board& tool_game();  // the tool's one record, with hooks that show nothing
 
-// One line on stderr; returns the tool's status for bad input, 2.
-int fail(const std::string& why);
+// Says on stderr, in one line, why the input is refused, and gives the exit status for that,
+// 2, for the command to return: `return refuse("...")`.
+int refuse(const std::string& why);
 // A decimal number of digits only, from lo to hi, else false.
 bool take_number(const std::string& s, long lo, long hi, long& out);
 // Flushes stdout; if a write to it or to stderr has failed, says so once on stderr and

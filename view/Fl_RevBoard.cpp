@@ -24,11 +24,12 @@ void warn_if_unusable(Fl_Image* image) {
                                                             : "no picture in it";
         std::fprintf(stderr, "kaltora: cannot read %s (%s); the discs cannot be drawn\n",
                      SPRITE_FILE, why);
-    } else if (image->w() < SQUARE * STRIP_FRAMES || image->h() < SQUARE) {
+    } else if (image->w() < SQUARE_PIXELS * STRIP_FRAMES || image->h() < SQUARE_PIXELS) {
         std::fprintf(stderr,
                      "kaltora: %s is %dx%d pixels, smaller than the %dx%d strip; some discs "
                      "cannot be drawn\n",
-                     SPRITE_FILE, image->w(), image->h(), SQUARE * STRIP_FRAMES, SQUARE);
+                     SPRITE_FILE, image->w(), image->h(), SQUARE_PIXELS * STRIP_FRAMES,
+                     SQUARE_PIXELS);
     }
 }
 
@@ -122,8 +123,7 @@ Fl_RevBoard::Fl_RevBoard(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
     animate = true;
     game.anim_step = 0;
     game.new_game();
-    std::copy(game.cells, game.cells + 64, shown);
-    game.anim_step = 0;
+    show_cells_at_once();
 }
 
 // The board lives as long as the window, which main() destroys while the display is still
@@ -135,16 +135,17 @@ void Fl_RevBoard::draw() {
     // A failed load leaves a 0x0 image; a short strip is clipped here rather than trusting the
     // toolkit with source areas outside the image.
     int strip_w = sprites->fail() != 0 ? 0 : sprites->w();
-    int frame_h = std::min(SQUARE, sprites->fail() != 0 ? 0 : sprites->h());
+    int frame_h = std::min(SQUARE_PIXELS, sprites->fail() != 0 ? 0 : sprites->h());
     for (int row = 0; row < 8; row++) {
         for (int col = 0; col < 8; col++) {
-            int X = x() + SQUARE * col, Y = y() + SQUARE * row;
+            int X = x() + SQUARE_PIXELS * col, Y = y() + SQUARE_PIXELS * row;
             fl_color(FL_WHITE);
-            fl_rect(X, Y, SQUARE, SQUARE);
-            int v = shown[col * 8 + row];
-            if (v <= 0 || v > strip_w / SQUARE) continue;
-            int frame_w = std::min(SQUARE, strip_w - SQUARE * v);
-            if (frame_w > 0 && frame_h > 0) sprites->draw(X, Y, frame_w, frame_h, SQUARE * v, 0);
+            fl_rect(X, Y, SQUARE_PIXELS, SQUARE_PIXELS);
+            int v = shown[cell_index(col, row)];
+            if (v <= 0 || v > strip_w / SQUARE_PIXELS) continue;
+            int frame_w = std::min(SQUARE_PIXELS, strip_w - SQUARE_PIXELS * v);
+            if (frame_w > 0 && frame_h > 0)
+                sprites->draw(X, Y, frame_w, frame_h, SQUARE_PIXELS * v, 0);
         }
     }
 }
@@ -154,8 +155,8 @@ int Fl_RevBoard::handle(int event) {
     if (game.anim_step != 0 || game.running == 0 || animation_handing_over()) return 1;
     int dx = Fl::event_x() - x(), dy = Fl::event_y() - y();
     // Presses come only from inside the widget, but a stray one must not index off the board.
-    if (dx < 0 || dy < 0 || dx >= 8 * SQUARE || dy >= 8 * SQUARE) return 1;
-    int col = dx / SQUARE, row = dy / SQUARE;
+    if (dx < 0 || dy < 0 || dx >= 8 * SQUARE_PIXELS || dy >= 8 * SQUARE_PIXELS) return 1;
+    int col = dx / SQUARE_PIXELS, row = dy / SQUARE_PIXELS;
     if (game.is_legal_move(col, row, game.side) == 1) game.play(col, row);
     return 1;
 }

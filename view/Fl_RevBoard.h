@@ -3,6 +3,7 @@
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Widget.H>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "board.h"
@@ -10,19 +11,26 @@
 // Relative to the working directory, so an installed copy finds it through its launcher's Path.
 #define SPRITE_FILE "./img/classic1.png"
 
-// The sprite strip: 50x50 frames side by side, frame v at x = 50 * v.
-constexpr int SQUARE = 50;
+// A board square on the screen is 50x50 pixels, and so is each frame of the sprite strip,
+// frame v at x = 50 * v.
+constexpr int SQUARE_PIXELS = 50;
 constexpr int STRIP_FRAMES = 32;
 
 class RevBoard {
 public:
-    bool animate;
-    int32_t shown[64];
+    bool animate;       // false: a move is shown at once, at the animation's first tick
+    int32_t shown[64];  // the sprite frame on the screen for each cell (cell_index)
     rev_board game;
     Fl_Image* sprites;
 
     virtual void draw() = 0;
     virtual ~RevBoard() {}
+
+    // Ends any animation where it stands and shows the record's cells as they are.
+    void show_cells_at_once() {
+        game.anim_step = 0;
+        std::copy(game.cells, game.cells + 64, shown);
+    }
 };
 
 class Fl_RevBoard : public Fl_Widget, public RevBoard {

@@ -43,6 +43,10 @@ void register_tick(void* data) {
     pending++;
 }
 
+// Frame rule: a flipping disc is drawn at frame c + t, its new value plus the step. After
+// Light's move t runs -30 ... -1, so a disc turning Light (c = 31) shows frames 1 ... 30; after
+// Dark's it runs 29 ... 1, so a disc turning Dark (c = 1) shows 30 ... 2. Discs that appear or
+// go change at once. The final display turns discs both ways, so s against c gives the way.
 int32_t stepped(int32_t s, int32_t c, int32_t t, bool running) {
     if (s == c) return s;
     if (s == 0) return c;
@@ -61,6 +65,7 @@ long animation_hand_overs() { return hand_overs; }
 
 void start_animation() {
     rev_board& game = the_board->game;
+    // Dark to move in a running game means Light has just moved; see stepped().
     game.anim_step = (game.running != 0 && game.side != LIGHT) ? -30 : 29;
     // Ticks left pending by an animation that Game/New cut short step this one as well.
     if (count_pending(the_board) < MOST_PENDING) register_tick(the_board);

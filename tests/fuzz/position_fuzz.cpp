@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "board.h"
-#include "check.h"
 #include "position.h"
+#include "state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static rev_board game;
+    reset_engine_state();
     game.dark_level = game.light_level = 0;
     std::vector<std::string> args(1);
     for (size_t k = 0; k < size; k++) {

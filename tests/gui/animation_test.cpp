@@ -186,12 +186,8 @@ TEST_F(Animation, TwoComputerPlayersFinishTheGame) {
     new_game_cb(nullptr, nullptr);
     ASSERT_TRUE(run_until([this] { return game().running == 0 && board_idle(); }, 240));
     EXPECT_EQ(game().side, 0);
-    EXPECT_EQ(shown_now(), cells_now());
     EXPECT_EQ(game().dark_count + game().light_count, game().discs);
-    std::string result = message();
-    EXPECT_TRUE(result == "Light player wins!" || result == "Dark player wins!" ||
-                result == "The game was a draw.")
-        << result;
+    EXPECT_EQ(final_display_fault(), "");
 }
 
 // Something that happens during a tick's hand-over, after the last frame has been copied to
@@ -227,8 +223,8 @@ TEST_P(HandOver, NoAnimationIsLeftWithoutATick) {
         switch (c.what) {
             case intrusion::press: {
                 int sq = first_legal_square();
-                press_col = sq / 8;
-                press_row = sq % 8;
+                press_col = column_of(sq);
+                press_row = row_of(sq);
                 press_square(press_col, press_row);
                 break;
             }
@@ -487,7 +483,7 @@ TEST_F(SelfPlay, PressInTheLastTickOfAPairAddsNoThirdTick) {
             now.irregular = true;
             joining = true;
             sq = first_legal_square();
-            press_square(sq / 8, sq % 8);
+            press_index(sq);
             joining = false;
             observe("a press in a tick", false);
         },
@@ -495,7 +491,7 @@ TEST_F(SelfPlay, PressInTheLastTickOfAPairAddsNoThirdTick) {
         << broken;
     ASSERT_GE(sq, 0);
     EXPECT_EQ(game().discs, discs + 1) << "the press was played";
-    EXPECT_EQ(cell(cells_now(), sq / 8, sq % 8), DARK);
+    EXPECT_EQ(cell(cells_now(), column_of(sq), row_of(sq)), DARK);
     play_to_the_end();
 }
 
@@ -563,7 +559,7 @@ TEST_P(DialogInATick, AnimationGoesOnAndTheBoardTakesPresses) {
         EXPECT_EQ(ended(), animations);
         EXPECT_EQ(shown_now(), cells_now());
         int sq = first_legal_square();
-        press_square(sq / 8, sq % 8);
+        press_index(sq);
         EXPECT_EQ(game().discs, 7) << "the board takes the next press";
         EXPECT_NE(game().anim_step, 0);
         ASSERT_TRUE(run_watched([&] { return board_idle(); }, 60)) << broken;
@@ -589,7 +585,7 @@ TEST_F(Animation, PaceFigure) {
     };
     // With an alpha channel, as the game's own strip has: an opaque strip is drawn with copies
     // that send the program an event per disc, and those events wake the loop early.
-    write_bytes(dir.sprite_path(), coded_strip(SQUARE * STRIP_FRAMES, SQUARE, true));
+    write_bytes(dir.sprite_path(), coded_strip(SQUARE_PIXELS * STRIP_FRAMES, SQUARE_PIXELS, true));
     open(0, 0);
     clock::time_point last_tick, pressed;
     int32_t last_step = 0;
@@ -612,7 +608,7 @@ TEST_F(Animation, PaceFigure) {
         int sq = first_legal_square();
         ASSERT_GE(sq, 0);
         pressed = last_tick = clock::now();
-        press_square(sq / 8, sq % 8);
+        press_index(sq);
         last_step = game().anim_step;
         int32_t start = last_step;
         steps_seen = 0;

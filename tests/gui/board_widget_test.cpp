@@ -144,24 +144,25 @@ TEST_P(BoardDrawing, EachSquareShowsItsFrameAsFarAsTheStripReaches) {
     open(0, 0);
     for (int col = 0; col < 8; col++)
         for (int row = 0; row < 8; row++)
-            the_board->shown[col * 8 + row] = (col + 8 * row) % 35 - 1;
+            the_board->shown[cell_index(col, row)] = (col + 8 * row) % 35 - 1;
     auto px = board_pixels();
     auto at = [&](int x, int y) { return frame_of(px[y * 400 + x]); };
     for (int col = 0; col < 8; col++)
         for (int row = 0; row < 8; row++) {
             SCOPED_TRACE(testing::Message() << "square " << col << "," << row);
             int v = (col + 8 * row) % 35 - 1;
-            int X = SQUARE * col, Y = SQUARE * row;
-            int frame_w = v <= 0 ? 0 : std::max(0, std::min(SQUARE, c.w - SQUARE * v));
-            int frame_h = std::min(SQUARE, c.h);
+            int X = SQUARE_PIXELS * col, Y = SQUARE_PIXELS * row;
+            int frame_w =
+                v <= 0 ? 0 : std::max(0, std::min(SQUARE_PIXELS, c.w - SQUARE_PIXELS * v));
+            int frame_h = std::min(SQUARE_PIXELS, c.h);
             // Left column and top row of a frame, then the first pixel past its drawn area.
             if (frame_w > 0) {
                 EXPECT_EQ(at(X, Y), v);
                 EXPECT_EQ(at(X + frame_w - 1, Y + frame_h - 1), v);
-                if (frame_w < SQUARE) {
+                if (frame_w < SQUARE_PIXELS) {
                     EXPECT_EQ(at(X + frame_w, Y + 25), -1);
                 }
-                if (frame_h < SQUARE) {
+                if (frame_h < SQUARE_PIXELS) {
                     EXPECT_EQ(at(X + 25, Y + frame_h), -1);
                 }
             } else {
@@ -268,16 +269,7 @@ TEST_P(BadSpriteFile, WarnsOnceAndPlaysToTheEnd) {
     else
         EXPECT_EQ(drawn, 0);
 
-    the_board->animate = false;
-    int moves = 0;
-    while (game().running && moves < 80) {
-        int sq = first_legal_square();
-        ASSERT_GE(sq, 0) << "a running game always has a move for the side to move";
-        press_square(sq / 8, sq % 8);
-        moves++;
-        ASSERT_TRUE(run_until_idle());
-        board_pixels();
-    }
+    ASSERT_TRUE(play_first_squares_to_the_end([] { board_pixels(); }));
     EXPECT_EQ(game().running, 0);
     EXPECT_EQ(shown_now(), cells_now());
 }
@@ -375,28 +367,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BoardWidget, AfterTheEndPressesChangeNothing) {
     open(0, 0);
-    the_board->animate = false;
-    while (game().running) {
-        int sq = first_legal_square();
-        ASSERT_GE(sq, 0);
-        press_square(sq / 8, sq % 8);
-        ASSERT_TRUE(run_until_idle());
-    }
+    ASSERT_TRUE(play_first_squares_to_the_end());
     ASSERT_EQ(game().side, 0);
     std::string result = message();
-    EXPECT_TRUE(result == "Light player wins!" || result == "Dark player wins!" ||
-                result == "The game was a draw.")
-        << result;
-    // The final display packs Dark from the top left in reading order.
+    EXPECT_EQ(result, "Light player wins!");
+    EXPECT_EQ(cells_text(), FIRST_SQUARES_END);
+    EXPECT_EQ(shown_text(), FIRST_SQUARES_END);
     auto cells = cells_now();
-    for (int k = 0; k < 64; k++) {
-        int expected = k < game().dark_count ? DARK : k < 64 - game().light_count ? EMPTY : LIGHT;
-        EXPECT_EQ(cells[(k % 8) * 8 + k / 8], expected) << "reading position " << k;
-    }
-    EXPECT_EQ(shown_now(), cells);
     std::string score_before = score();
     int32_t dark = game().dark_count, light = game().light_count;
-    for (int sq = 0; sq < 64; sq++) press_square(sq / 8, sq % 8);
+    for (int k = 0; k < 64; k++) press_index(reading_square(k));
     run_until([] { return false; }, 0.05);
     EXPECT_EQ(cells_now(), cells);
     EXPECT_EQ(shown_now(), cells);

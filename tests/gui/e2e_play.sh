@@ -22,10 +22,7 @@ after=$(wait_board_stable)
 
 # Back to Level one for Light, a new game and the same move: now the computer answers.
 set_level 0 1
-click_window "$GAME_WIN" 25 12
-sleep 0.4
-click_window "$GAME_WIN" 25 36
-sleep 0.5
+choose_new
 [ "$(wait_board_stable)" = "$start" ] || fail "Game/New did not show the starting position"
 click_square 3 2
 for i in $(seq 1 40); do

@@ -2,17 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "gui_support.h"
+#include "state.h"
 
 // A fresh working directory with a sprite file, and the real main window built in it.
 class GuiTest : public ::testing::Test {
 protected:
     work_dir dir;
-    main_window main;
+    window_under_test main;
 
     void SetUp() override {
+        reset_engine_state();
         seed_fixed = true;
         fixed_seed = 12345;
-        write_bytes(dir.sprite_path(), coded_strip(SQUARE * STRIP_FRAMES, SQUARE));
+        write_bytes(dir.sprite_path(), coded_strip(SQUARE_PIXELS * STRIP_FRAMES, SQUARE_PIXELS));
     }
     void TearDown() override { main.close(); }
 

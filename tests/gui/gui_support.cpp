@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,12 +78,8 @@ void write_bytes(const std::string& path, const std::string& bytes) {
     if (!f) throw std::runtime_error("cannot write " + path);
 }
 
-void write_png(const std::string& path, int w, int h, const std::function<rgb8(int, int)>& pixel) {
-    write_bytes(path, png_bytes(w, h, pixel));
-}
-
 std::string coded_strip(int w, int h, bool alpha) {
-    auto pixel = [](int x, int) { return frame_colour(x / SQUARE); };
+    auto pixel = [](int x, int) { return frame_colour(x / SQUARE_PIXELS); };
     return png_bytes(w, h, pixel, alpha);
 }
 
@@ -113,25 +110,24 @@ work_dir::~work_dir() {
     std::filesystem::remove_all(path_);
 }
 
-void main_window::open() {
-    window = std::make_unique<test_window>();
-    menu_bar = std::make_unique<Fl_Menu_Bar>(2, 0, 400, 25);
-    menu_bar->menu(main_menu);
-    add_board_and_text_lines();
-    window->end();
+void window_under_test::open() {
+    built = std::make_unique<main_window<test_window>>();
+    window = &built->window;
+    menu_bar = &built->menu_bar;
     window->show();
     run_until([this] { return window->visible() != 0; }, 10);
     Fl::flush();
 }
 
-void main_window::close() {
+void window_under_test::close() {
     Fl::remove_timeout(animation_tick);
     // The Options window outlives the main window in the game; a test starts from none.
     delete options_window;
     options_window = nullptr;
     if (window) window->hide();
-    menu_bar.reset();
-    window.reset();
+    built.reset();
+    window = nullptr;
+    menu_bar = nullptr;
     the_board = nullptr;
     message_line = nullptr;
     score_box = nullptr;
@@ -154,7 +150,50 @@ void press_board(int px, int py) {
     click(the_board->window(), the_board->x() + px, the_board->y() + py);
 }
 
-void press_square(int col, int row) { press_board(SQUARE * col + 25, SQUARE * row + 25); }
+void press_square(int col, int row) {
+    press_board(SQUARE_PIXELS * col + 25, SQUARE_PIXELS * row + 25);
+}
+
+void press_index(int32_t index) { press_square(column_of(index), row_of(index)); }
+
+std::string shown_text() { return grid_text(the_board->shown); }
+std::string cells_text() { return grid_text(the_board->game.cells); }
+
+bool play_first_squares_to_the_end(const std::function<void()>& after_move) {
+    the_board->animate = false;
+    for (int moves = 0; the_board->game.running; moves++) {
+        int sq = first_legal_square();
+        if (sq < 0 || moves > 80) return false;
+        press_index(sq);
+        if (!run_until_idle()) return false;
+        if (after_move) after_move();
+    }
+    return true;
+}
+
+std::string packed_text(int dark, int light) {
+    return std::string(dark, 'X') + std::string(64 - dark - light, '-') + std::string(light, 'O');
+}
+
+std::string final_display_fault() {
+    // The discs on the engine's board, not the record's counts that the display is made from.
+    std::string position = position_text(the_board->game);
+    int dark = std::count(position.begin(), position.begin() + 64, 'X');
+    int light = std::count(position.begin(), position.begin() + 64, 'O');
+    if (cells_text() != packed_text(dark, light))
+        return "the final display " + cells_text() + " is not the board's discs packed by colour";
+    if (shown_text() != cells_text()) return "the screen shows " + shown_text() + " at the end";
+    const char* result = dark > light   ? "Dark player wins!"
+                         : dark < light ? "Light player wins!"
+                                        : "The game was a draw.";
+    std::string message = message_line->value() ? message_line->value() : "";
+    if (message != result) return "result line '" + message + "', expected " + result;
+    auto two_digits = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    std::string expected_score = "black:" + two_digits(dark) + " white:" + two_digits(light);
+    std::string score = score_box->label() ? score_box->label() : "";
+    if (score != expected_score) return "score line '" + score + "', expected " + expected_score;
+    return "";
+}
 
 bool run_until(const std::function<bool()>& pred, double guard_seconds) {
     // The guard only stops a hung test; passing never depends on how fast the loop runs.
@@ -177,7 +216,8 @@ void tick_once() {
 
 std::vector<rgb8> board_pixels() {
     Fl::flush();
-    Fl_Image_Surface surface(404, 479);
+    Fl_Window* window = the_board->window();
+    Fl_Image_Surface surface(window->w(), window->h());
     surface.set_current();
     surface.draw(the_board, the_board->x(), the_board->y());
     Fl_RGB_Image* image = surface.image();
@@ -206,13 +246,13 @@ std::array<int32_t, 64> shown_now() {
     return a;
 }
 
-int cell(const std::array<int32_t, 64>& g, int col, int row) { return g[col * 8 + row]; }
+int cell(const std::array<int32_t, 64>& g, int col, int row) { return g[cell_index(col, row)]; }
 
 int first_legal_square() {
     rev_board& game = the_board->game;
     for (int row = 0; row < 8; row++)
         for (int col = 0; col < 8; col++)
-            if (game.is_legal_move(col, row, game.side)) return col * 8 + row;
+            if (game.is_legal_move(col, row, game.side)) return square_index(col, row);
     return -1;
 }
 

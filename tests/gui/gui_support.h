@@ -1,5 +1,5 @@
 // Shared helpers of the in-process window tests: a private working directory with a sprite
-// file of the test's choosing, PNG writing, a real main window and event and timer driving.
+// file of the test's choosing, PNG making, a real main window and event and timer driving.
 #pragma once
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "position.h"
 #include "shell.h"
 
 struct rgb8 {
@@ -24,9 +25,8 @@ rgb8 frame_colour(int v);
 // The frame whose colour this is, -1 for the board's blue, -2 for anything else.
 int frame_of(rgb8 c);
 
-// Writes an 8-bit RGB PNG, or RGBA with every pixel opaque; pixel(x, y) gives each pixel.
-void write_png(const std::string& path, int w, int h, const std::function<rgb8(int, int)>& pixel);
 void write_bytes(const std::string& path, const std::string& bytes);
+// An 8-bit RGB PNG, or RGBA with every pixel opaque; pixel(x, y) gives each pixel.
 std::string png_bytes(int w, int h, const std::function<rgb8(int, int)>& pixel, bool alpha = false);
 // A strip of w x h pixels painted with frame_colour.
 std::string coded_strip(int w, int h, bool alpha = false);
@@ -45,10 +45,10 @@ private:
     std::string old_;
 };
 
-// The main window as main() builds it; after_draw lets a test act right after each redraw.
+// The main window's own class, with after_draw to let a test act right after each redraw.
 class test_window : public Fl_Double_Window {
 public:
-    test_window() : Fl_Double_Window(404, 479, "Kaltora") {}
+    using Fl_Double_Window::Fl_Double_Window;
     std::function<void()> after_draw;
     void draw() override {
         Fl_Double_Window::draw();
@@ -56,9 +56,11 @@ public:
     }
 };
 
-struct main_window {
-    std::unique_ptr<test_window> window;
-    std::unique_ptr<Fl_Menu_Bar> menu_bar;
+// The main window as main() builds it, opened and closed once a test.
+struct window_under_test {
+    std::unique_ptr<main_window<test_window>> built;
+    test_window* window = nullptr;
+    Fl_Menu_Bar* menu_bar = nullptr;
 
     // Builds and shows the window; the sprite file must already be in place.
     void open();
@@ -69,6 +71,7 @@ struct main_window {
 // A press at widget-relative pixel (px, py) of the board, routed through the window.
 void press_board(int px, int py);
 void press_square(int col, int row);
+void press_index(int32_t index);  // the square with this board index
 // A press and release at window-relative (x, y) of any window, as a click would send them.
 void click(Fl_Window* w, int x, int y);
 
@@ -105,5 +108,29 @@ std::vector<rgb8> board_pixels();
 std::array<int32_t, 64> cells_now();
 std::array<int32_t, 64> shown_now();
 int cell(const std::array<int32_t, 64>& g, int col, int row);
-// The first legal square of the side to move in reading order, or -1.
+// The board index of the first legal square of the side to move in reading order, or -1.
 int first_legal_square();
+// The grids as the engine tool writes a position's squares: X, O or - from a1 to h8.
+std::string shown_text();
+std::string cells_text();
+
+// People press the first legal square in reading order until the game ends, every move shown
+// at once, after_move run after each. False if a running game offered no square or a move
+// never came to rest.
+bool play_first_squares_to_the_end(const std::function<void()>& after_move = nullptr);
+// How that game ends, in the text above: the board full, 19 to 45.
+const std::string FIRST_SQUARES_END =
+    "XXXXXXXX"
+    "XXXXXXXX"
+    "XXXOOOOO"
+    "OOOOOOOO"
+    "OOOOOOOO"
+    "OOOOOOOO"
+    "OOOOOOOO"
+    "OOOOOOOO";
+// Any final display: Dark's discs from a1 on, Light's up to h8, the empty squares between.
+std::string packed_text(int dark, int light);
+// A game the computer plays has no fixed end: its random openings draw from rand(), which the
+// X libraries draw from too. Empty when the window shows the end of the game on the engine's
+// board (the discs packed by colour, the result and the score), else what it shows wrong.
+std::string final_display_fault();

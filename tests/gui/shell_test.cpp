@@ -44,6 +44,35 @@ INSTANTIATE_TEST_SUITE_P(
                       score_case{64, 0, 0, "black:64 white:00", "Dark player wins!"},
                       score_case{33, 31, DARK, "black:33 white:31", "Dark's move"}));
 
+// main() and these tests build the window through main_window, so its layout is checked here.
+TEST_F(Shell, MainWindowHasItsFourChildrenInOrder) {
+    open();
+    Fl_Window* w = main.window;
+    EXPECT_EQ(w->w(), 404);
+    EXPECT_EQ(w->h(), 479);
+    EXPECT_STREQ(w->label(), "Kaltora");
+    EXPECT_EQ(w->type(), FL_DOUBLE_WINDOW);
+    EXPECT_EQ(w->resizable(), nullptr);
+    struct Child {
+        Fl_Widget* widget;
+        int x, y, w, h;
+    } children[] = {{main.menu_bar, 2, 0, 400, 25},
+                    {the_board, 2, 25, 400, 400},
+                    {message_line, 2, 427, 400, 25},
+                    {score_box, 2, 452, 400, 25}};
+    ASSERT_EQ(w->children(), 4);
+    for (int k = 0; k < 4; k++) {
+        const Child& c = children[k];
+        EXPECT_EQ(w->child(k), c.widget) << "child " << k;
+        EXPECT_EQ(c.widget->x(), c.x) << "child " << k;
+        EXPECT_EQ(c.widget->y(), c.y) << "child " << k;
+        EXPECT_EQ(c.widget->w(), c.w) << "child " << k;
+        EXPECT_EQ(c.widget->h(), c.h) << "child " << k;
+        EXPECT_EQ(c.widget->label(), nullptr) << "child " << k;
+    }
+    EXPECT_EQ(main.menu_bar->menu(), main_menu);
+}
+
 TEST_F(Shell, FirstMoveFillsTheTextLines) {
     open(0, 1);
     EXPECT_EQ(score(), "");
@@ -172,7 +201,7 @@ TEST_F(Shell, SwitchingAComputerSideToHumanStopsAtItsTurn) {
     EXPECT_EQ(shown_now(), cells_now());
     int sq = first_legal_square();
     ASSERT_GE(sq, 0);
-    press_square(sq / 8, sq % 8);
+    press_index(sq);
     EXPECT_EQ(game().discs, discs + 1);
 }
 

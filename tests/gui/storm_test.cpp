@@ -117,25 +117,11 @@ protected:
         let_run = false;
         new_due = after(0, 0.5);
         (the_board->animate ? finished_animated : finished_plain)++;
-        auto cells = cells_now();
-        if (shown_now() != cells) fail("the final display is not what is shown");
+        if (shown_now() != cells_now()) fail("the final display is not what is shown");
         if (g.side != 0) fail("a finished game still has a side to move");
         if (g.dark_count + g.light_count != g.discs) fail("the counts do not add up to the discs");
-        for (int k = 0; k < 64; k++) {
-            int expected = k < g.dark_count ? DARK : k < 64 - g.light_count ? EMPTY : LIGHT;
-            if (cells[(k % 8) * 8 + k / 8] != expected) {
-                fail("the final display is not packed at reading position " + std::to_string(k));
-                break;
-            }
-        }
-        const char* result = g.dark_count > g.light_count   ? "Dark player wins!"
-                             : g.dark_count < g.light_count ? "Light player wins!"
-                                                            : "The game was a draw.";
-        if (message() != result) fail("result line '" + message() + "', expected " + result);
-        char expected_score[32];
-        std::snprintf(expected_score, sizeof expected_score, "black:%.2d white:%.2d", g.dark_count,
-                      g.light_count);
-        if (score() != expected_score) fail("score line '" + score() + "' at the end");
+        std::string fault = final_display_fault();
+        if (!fault.empty()) fail(fault);
     }
 
     moment moment_now() {
@@ -178,10 +164,10 @@ protected:
         int px = below(400), py = below(400);
         int sq = first_legal_square();
         if (sq >= 0 && chance(50)) {
-            px = SQUARE * (sq / 8) + below(SQUARE);
-            py = SQUARE * (sq % 8) + below(SQUARE);
+            px = SQUARE_PIXELS * column_of(sq) + below(SQUARE_PIXELS);
+            py = SQUARE_PIXELS * row_of(sq) + below(SQUARE_PIXELS);
         }
-        int col = px / SQUARE, row = py / SQUARE;
+        int col = px / SQUARE_PIXELS, row = py / SQUARE_PIXELS;
         bool takes = g.anim_step == 0 && g.running != 0 && !animation_handing_over() &&
                      Fl::modal() == nullptr;
         bool legal = g.running != 0 && g.is_legal_move(col, row, g.side) == 1;

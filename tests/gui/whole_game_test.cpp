@@ -24,15 +24,6 @@ void count_and_start_animation() {
     start_animation();
 }
 
-// Dark's block from the top left, Light's from the bottom right, the rest empty between.
-bool packed_by_colour(const rev_board& g) {
-    for (int k = 0; k < 64; k++) {
-        int expected = k < g.dark_count ? DARK : k < 64 - g.light_count ? EMPTY : LIGHT;
-        if (g.cells[(k % 8) * 8 + k / 8] != expected) return false;
-    }
-    return true;
-}
-
 // Ticks driven one at a time: every hand-over at which Dark is to move plays Dark's move and
 // Light's reply together, and their one animation runs from Light's start value.
 TEST_F(WholeGame, TwoComputerPlayersMoveInPairsOneAnimationEach) {
@@ -83,40 +74,26 @@ TEST_F(WholeGame, TwoComputerPlayersReachThePackedDisplay) {
     ASSERT_TRUE(run_until([this] { return game().running == 0 && board_idle(); }, 240));
     EXPECT_EQ(moves_started, game().discs - 4);
     EXPECT_EQ(longest_run, 2) << "one hand-over per animation";
-    EXPECT_TRUE(packed_by_colour(game()));
-    EXPECT_EQ(shown_now(), cells_now());
+    EXPECT_EQ(final_display_fault(), "");
 }
 
 // Two people, each clicking the first legal square in reading order, play a game that has
 // passes in it; every pass is announced and the game ends in the packed display.
 TEST_F(WholeGame, PeoplePlayToTheEndThroughPasses) {
     open(0, 0);
-    the_board->animate = false;  // one tick a move: the frames are checked elsewhere
     std::vector<std::string> messages;
-    int presses = 0;
-    while (game().running && presses < 200) {
-        int sq = first_legal_square();
-        ASSERT_GE(sq, 0) << "a running game always offers the side to move a square";
-        press_square(sq / 8, sq % 8);  // column-major, as cells
-        presses++;
-        ASSERT_TRUE(run_until_idle());
+    ASSERT_TRUE(play_first_squares_to_the_end([&] {
         if (messages.empty() || messages.back() != message()) messages.push_back(message());
-    }
+    }));
     ASSERT_EQ(game().running, 0);
     int passes = 0;
     for (const std::string& m : messages)
         passes += m == "Light must pass, Dark's move" || m == "Dark must pass, Light's move";
     EXPECT_GT(passes, 0) << "this line of play was chosen because it has a pass";
-    std::string result = game().light_count > game().dark_count   ? "Light player wins!"
-                         : game().light_count < game().dark_count ? "Dark player wins!"
-                                                                  : "The game was a draw.";
-    EXPECT_EQ(message(), result);
-    EXPECT_TRUE(packed_by_colour(game()));
-    EXPECT_EQ(shown_now(), cells_now());
-    char expected[32];
-    snprintf(expected, sizeof expected, "black:%.2d white:%.2d", game().dark_count,
-             game().light_count);
-    EXPECT_EQ(score(), expected);
+    EXPECT_EQ(message(), "Light player wins!");
+    EXPECT_EQ(cells_text(), FIRST_SQUARES_END);
+    EXPECT_EQ(shown_text(), FIRST_SQUARES_END);
+    EXPECT_EQ(score(), "black:19 white:45");
     auto before = cells_now();
     press_square(0, 0);
     press_square(7, 7);

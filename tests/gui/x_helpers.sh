@@ -59,30 +59,56 @@ wait_board_stable() {
   fail "the board never came to rest"
 }
 
+# wait_for WHAT COMMAND...: polls COMMAND until it succeeds; the 20 s guard only stops a hang.
+wait_for() {
+  local what=$1 i
+  shift
+  for i in $(seq 1 400); do "$@" && return 0; sleep 0.05; done
+  fail "timed out waiting for $what"
+}
+
+# The game's windows that are mapped now: the main window, and a menu's pop-ups while open.
+shown_windows() { xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | wc -l; }
+menu_open() { [ "$(shown_windows)" -gt 1 ]; }
+menu_closed() { [ "$(shown_windows)" -eq 1 ]; }
+options_closed() { ! xdotool search --onlyvisible --name '^Options$' >/dev/null 2>&1; }
+game_ended() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+
 # click_window WIN X Y
 click_window() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 click_square() { click_window "$GAME_WIN" $((2 + 50 * $1 + 25)) $((25 + 50 * $2 + 25)); }
 
+# choose_game_item Y: opens the Game menu and clicks its item at window row Y once it is up.
+choose_game_item() {
+  click_window "$GAME_WIN" 25 12
+  wait_for "the Game menu" menu_open
+  click_window "$GAME_WIN" 25 "$1"
+}
+
+# choose_new: Game, then New; returns once the menu has gone.
+choose_new() {
+  choose_game_item 36
+  wait_for "the Game menu to close" menu_closed
+}
+
 # choose_exit: Game, then Exit, from the menu bar; checks the exit status.
 choose_exit() {
-  click_window "$GAME_WIN" 25 12
-  sleep 0.4
-  click_window "$GAME_WIN" 25 57
-  local status=0 i
-  for i in $(seq 1 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.2; done
-  kill -0 "$GAME_PID" 2>/dev/null && { kill "$GAME_PID"; fail "Game/Exit did not end the program"; }
+  choose_game_item 57
+  local status=0
+  ( wait_for "the program to end after Game/Exit" game_ended ) ||
+    { kill "$GAME_PID"; fail "Game/Exit did not end the program"; }
   wait "$GAME_PID" || status=$?
   [ "$status" = 0 ] || fail "exit status $status after Game/Exit"
 }
 
 # set_level COLUMN LEVEL through the Options window (COLUMN 0 Lights, 1 Darks), then Close.
+# The game takes the clicks in the order they were sent, so only the windows need waiting for.
 set_level() {
   click_window "$GAME_WIN" 95 12
   local opt
-  opt=$(timeout 10 xdotool search --sync --name '^Options$' | head -1) || fail "no Options window"
-  sleep 0.3
+  opt=$(timeout 10 xdotool search --sync --onlyvisible --name '^Options$' | head -1) ||
+    fail "no Options window"
   click_window "$opt" $((160 * $1 + 20)) $((25 + 25 * $2 + 12))
-  sleep 0.2
   click_window "$opt" 160 212
-  sleep 0.3
+  wait_for "the Options window to close" options_closed
 }

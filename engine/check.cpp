@@ -1,17 +1,16 @@
-#include "check.h"
-
+// The invariants of the engine state, for the soak, the tests and the fuzzer.
 #include <algorithm>
 
 #include "board.h"
-#include "position.h"
 #include "search.h"
+#include "state.h"
 
 std::string engine_check(const rev_board& g, int checks) {
     int32_t sorted[64];
     std::copy(square_order, square_order + 64, sorted);
     std::sort(sorted, sorted + 64);
     for (int k = 0; k < 64; k++)
-        if (sorted[k] != square_index(k % 8, k / 8)) return "square_order is no permutation";
+        if (sorted[k] != reading_square(k)) return "square_order is no permutation";
     if (square_order[0] != 44 || square_order[1] != 45 || square_order[2] != 54 ||
         square_order[3] != 55)
         return "square_order does not begin with the centre";
@@ -29,8 +28,8 @@ std::string engine_check(const rev_board& g, int checks) {
         return "counts " + std::to_string(g.dark_count) + "-" + std::to_string(g.light_count) +
                " but the board has " + std::to_string(dark) + "-" + std::to_string(light);
     for (int i = 0; i < 100; i++) {
-        bool frame = i < 10 || i >= 90 || i % 10 == 0 || i % 10 == 9;
-        if (frame != (board[i] == BORDER)) return "frame broken at index " + std::to_string(i);
+        if (on_frame(i) != (board[i] == BORDER))
+            return "frame broken at index " + std::to_string(i);
     }
     if (move_top != 0) return "move_top is " + std::to_string(move_top) + " outside a search";
     if (flip_top < 0 || flip_top > FLIP_STACK_SIZE) return "flip_top out of bounds";
@@ -39,7 +38,8 @@ std::string engine_check(const rev_board& g, int checks) {
     if (g.running && (checks & CHECK_CELLS))
         for (int x = 0; x < 8; x++)
             for (int y = 0; y < 8; y++)
-                if (g.cells[x * 8 + y] != board[square_index(x, y)]) return "cells lag the board";
+                if (g.cells[cell_index(x, y)] != board[square_index(x, y)])
+                    return "cells lag the board";
 
     if (!(checks & CHECK_HISTORY)) return "";
 
