@@ -1,0 +1,60 @@
+// The bench's signature: a small fixed workload whose node count changes only when the
+// search's tree does, so a change to the tree fails a test and not only a benchmark.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "choice.h"
+#include "position.h"
+#include "search.h"
+#include "search_root.h"
+
+namespace {
+
+using root_fn = int32_t (*)(const rev_board&, int32_t, int32_t, int32_t);
+
+struct signature {
+    uint64_t nodes = 0;
+    std::string moves;  // each choice's move and value
+};
+
+// Level one's choices in random positions from the bench's own generator: the endgame
+// searches of both kinds and the heuristic search.
+signature run(root_fn root) {
+    rev_board g;
+    uint32_t state = 12345;
+    signature sig;
+    for (int empties : {18, 17, 16, 15, 14, 40, 30, 24}) {
+        std::string error;
+        std::string position = random_position(g, empties, state);
+        set_position(g, position, error);
+        search_plan plan = plan_for(1, empties);
+        search_mode = plan.mode;
+        move_stack[0].square = -1;
+        uint64_t before = search_nodes;
+        int32_t value = root(g, plan.depth, plan.alpha, plan.beta);
+        sig.nodes += search_nodes - before;
+        sig.moves += square_name(move_stack[0].square) + ":" + std::to_string(value) + " ";
+    }
+    return sig;
+}
+
+// Measured once and committed: a faster search must walk exactly this tree.
+constexpr uint64_t SIGNATURE_NODES = 7423814;
+const char* const SIGNATURE_MOVES = "c8:1 b5:1 g1:46 b3:38 d2:24 c8:-6 f3:1 h8:-116 ";
+
+TEST(BenchSignature, EveryBuildOfTheSearchWalksTheCommittedTree) {
+    std::vector<std::pair<const char*, root_fn>> roots = {{"generic", search_root_generic}};
+#ifdef KALTORA_AVX2_SEARCH
+    if (__builtin_cpu_supports("avx2")) roots.push_back({"avx2", search_root_avx2});
+#endif
+    for (auto& [name, root] : roots) {
+        signature sig = run(root);
+        EXPECT_EQ(sig.nodes, SIGNATURE_NODES) << name;
+        EXPECT_EQ(sig.moves, SIGNATURE_MOVES) << name;
+    }
+}
+
+}  // namespace
