@@ -15,10 +15,29 @@ constexpr uint64_t NOT_A = 0xfefefefefefefefeULL;  // every column but x = 0
 constexpr uint64_t NOT_H = 0x7f7f7f7f7f7f7f7fULL;  // every column but x = 7
 constexpr uint64_t INNER = NOT_A & NOT_H;
 
+#ifdef __POPCNT__
 inline int popcount(uint64_t b) { return __builtin_popcountll(b); }
+#else
+// The plain build runs on every x86-64, and the library's popcount is a call.
+inline int popcount(uint64_t b) {
+    b -= (b >> 1) & 0x5555555555555555ULL;
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+}
+#endif
 
-inline int bit_of_index(int32_t index) { return (index / 10 - 1) * 8 + index % 10 - 1; }
-inline int32_t index_of_bit(int b) { return b % 8 + 10 * (b / 8) + 11; }
+constexpr int bit_of_index(int32_t index) { return (index / 10 - 1) * 8 + index % 10 - 1; }
+constexpr int32_t index_of_bit(int b) { return b % 8 + 10 * (b / 8) + 11; }
+
+// bit_of_index as a table, for the search's inner loop; frame entries are unused.
+struct index_bits {
+    int8_t bit[100] = {};
+    constexpr index_bits() {
+        for (int b = 0; b < 64; b++) bit[index_of_bit(b)] = static_cast<int8_t>(b);
+    }
+};
+inline constexpr index_bits BIT_OF_INDEX{};
 
 // Shifts that move every disc one step in a direction, dropping what leaves the board.
 inline uint64_t east(uint64_t b) { return (b << 1) & NOT_A; }

@@ -18,18 +18,27 @@
 //   this file, AVX2         21.2M            25.7M              7.6M
 namespace {
 
-int32_t order_pos[100];  // position of each board index in square_order
-uint64_t index_bit[100];
+int32_t order_pos[64];  // position in square_order of each square, by bit
 
-// make_move's swap of the played square into position `discs`.
-inline void order_play(int32_t index, int32_t discs) {
-    int32_t q = order_pos[index];
+inline int bit_of(int32_t index) { return bb::BIT_OF_INDEX.bit[index]; }
+
+// make_move's swap of the played square (bit b) into position `discs`.
+inline void order_play(int32_t index, int b, int32_t discs) {
+    int32_t q = order_pos[b];
     int32_t e = square_order[discs];
     square_order[discs] = index;
-    order_pos[index] = discs;
+    order_pos[b] = discs;
     square_order[q] = e;
-    order_pos[e] = q;
+    order_pos[bit_of(e)] = q;
 }
+
+// A listed move's flips and its child's mobility, kept from the listing for the search loop
+// in a table per number of discs, so a node needs no arrays of its own: a passing node lists
+// nothing and hands its number of discs on.
+struct child_boards {
+    uint64_t flips, replies;
+};
+child_boards children[65][64];
 
 // One mask for each distinct value of square_weights, built from that table.
 struct weight_masks {
@@ -134,10 +143,67 @@ int32_t last_square(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
     return finished_score(p, o);
 }
 
+int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
+             int32_t beta);
+
+// node() for two empty squares and depth >= 2: at most two moves, no loop, no sort call;
+// it counts, lists, records and reorders exactly as node() would.
+int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                    int32_t beta) {
+    search_nodes++;
+    int32_t t = move_top, n = t;
+    uint64_t empty = ~(p | o);
+    child_boards kids[2];
+    int32_t listed[2];
+    for (int32_t q = 62; q < 64; q++) {
+        int32_t s = square_order[q];
+        int b = bit_of(s);
+        uint64_t m = uint64_t(1) << b;
+        if (!(legal & m)) continue;
+        order_play(s, b, 62);
+        uint64_t f = bb::flips(p, o, b);
+        // The child's only empty square is the other one: a reply there is its mobility.
+        int other = __builtin_ctzll(empty & ~m);
+        uint64_t r = bb::flips(o & ~f, p | f | m, other) ? uint64_t(1) << other : 0;
+        kids[n - t] = {f, r};
+        listed[n - t] = s;
+        n++;
+        move_stack[n] = {s, r != 0};
+    }
+    move_stack_high = std::max(move_stack_high, n + 1);
+    if (n == t) {
+        if (uint64_t other = bb::mobility(o, p)) {
+            int32_t r = two_empties(o, p, other, depth, -beta, -alpha);
+            move_stack[t].square = 0;
+            return -r;
+        }
+        return finished_score(p, o);
+    }
+    if (n == t + 2 && move_stack[n].score <= move_stack[t + 1].score)
+        std::swap(move_stack[n], move_stack[t + 1]);
+    move_top = n + 1;
+    int32_t best = alpha;
+    for (int32_t k = t + 1; k <= n && best < beta; k++) {
+        int32_t s = move_stack[k].square;
+        int b = bit_of(s);
+        const child_boards& c = kids[s == listed[0] ? 0 : 1];
+        order_play(s, b, 62);
+        int32_t v = -last_square(o & ~c.flips, p | c.flips | (uint64_t(1) << b), c.replies,
+                                 depth - 1, -beta, -best);
+        if (v > best) {
+            best = v;
+            move_stack[t].square = s;
+        }
+    }
+    move_top = t;
+    return best;
+}
+
 // legal is the side to move's mobility: the parent found it for the move's ordering key.
 int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
              int32_t beta) {
     if (discs == 63) return last_square(p, o, legal, depth, alpha, beta);
+    if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
     search_nodes++;
     if (depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
     int32_t t = move_top, n = t;
@@ -145,20 +211,18 @@ int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
     // only positions already passed, so this is the order a scan of the list would meet.
     uint64_t positions = 0;
     for (uint64_t x = legal; x; x &= x - 1)
-        positions |= uint64_t(1) << order_pos[bb::index_of_bit(__builtin_ctzll(x))];
-    // By bit, so the search loop need not find them again.
-    uint64_t flipped[64], replies[64];
+        positions |= uint64_t(1) << order_pos[__builtin_ctzll(x)];
+    child_boards* kids = children[discs];
     for (; positions; positions &= positions - 1) {
         int32_t s = square_order[__builtin_ctzll(positions)];
-        uint64_t m = index_bit[s];
-        n++;
-        move_stack[n].square = s;
-        order_play(s, discs);
-        int b = __builtin_ctzll(m);
+        int b = bit_of(s);
+        uint64_t m = uint64_t(1) << b;
+        order_play(s, b, discs);
         uint64_t f = bb::flips(p, o, b);
-        flipped[b] = f;
-        replies[b] = discs < 63 ? bb::mobility(o & ~f, p | f | m) : 0;
-        move_stack[n].score = bb::popcount(replies[b]);
+        uint64_t r = bb::mobility(o & ~f, p | f | m);
+        kids[b] = {f, r};
+        n++;
+        move_stack[n] = {s, bb::popcount(r)};
     }
     // A passing child writes its slot at n + 1 too.
     move_stack_high = std::max(move_stack_high, n + 1);
@@ -181,11 +245,11 @@ int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
     int32_t best = alpha;
     for (int32_t k = t + 1; k <= n && best < beta; k++) {
         int32_t s = move_stack[k].square;
-        uint64_t m = index_bit[s];
-        int b = __builtin_ctzll(m);
-        uint64_t f = flipped[b];
-        order_play(s, discs);
-        int32_t v = -node(o & ~f, p | f | m, replies[b], discs + 1, depth - 1, -beta, -best);
+        int b = bit_of(s);
+        const child_boards& c = kids[b];
+        order_play(s, b, discs);
+        int32_t v = -node(o & ~c.flips, p | c.flips | (uint64_t(1) << b), c.replies, discs + 1,
+                          depth - 1, -beta, -best);
         if (v > best) {
             best = v;
             move_stack[t].square = s;
@@ -201,9 +265,8 @@ int32_t SEARCH_ROOT(const rev_board& g, int32_t depth, int32_t alpha, int32_t be
     uint64_t own = 0, other = 0;
     for (int32_t q = 0; q < 64; q++) {
         int32_t s = square_order[q];
-        order_pos[s] = q;
-        uint64_t m = uint64_t(1) << bb::bit_of_index(s);
-        index_bit[s] = m;
+        order_pos[bit_of(s)] = q;
+        uint64_t m = uint64_t(1) << bit_of(s);
         if (board[s] == g.side)
             own |= m;
         else if (board[s] != EMPTY)
