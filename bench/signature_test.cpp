@@ -47,9 +47,7 @@ const char* const SIGNATURE_MOVES = "c8:1 b5:1 g1:46 b3:38 d2:24 c8:-6 f3:1 h8:-
 
 TEST(BenchSignature, EveryBuildOfTheSearchWalksTheCommittedTree) {
     std::vector<std::pair<const char*, root_fn>> roots = {{"generic", search_root_generic}};
-#ifdef KALTORA_AVX2_SEARCH
-    if (__builtin_cpu_supports("avx2")) roots.push_back({"avx2", search_root_avx2});
-#endif
+    if (avx2_search_runs()) roots.push_back({"avx2", search_root_avx2});
     for (auto& [name, root] : roots) {
         signature sig = run(root);
         EXPECT_EQ(sig.nodes, SIGNATURE_NODES) << name;

@@ -30,11 +30,18 @@ void sort_moves(int32_t lo, int32_t hi) {
     }
 }
 
+bool avx2_search_runs() {
+#ifdef KALTORA_AVX2_SEARCH
+    static const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                             __builtin_cpu_supports("bmi");
+    return runs;
+#else
+    return false;
+#endif
+}
+
 // The tree and every value are the same on either path; AVX2 only makes each node cheaper.
 int32_t rev_board::search(int32_t depth, int32_t alpha, int32_t beta) {
-#ifdef KALTORA_AVX2_SEARCH
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return search_root_avx2(*this, depth, alpha, beta);
-#endif
+    if (avx2_search_runs()) return search_root_avx2(*this, depth, alpha, beta);
     return search_root_generic(*this, depth, alpha, beta);
 }

@@ -40,12 +40,14 @@ struct child_boards {
 };
 child_boards children[65][64];
 
-// One mask for each distinct value of square_weights, built from that table.
+// One mask for each distinct value of square_weights, built from that table by the first
+// search: a constructor run at start-up would run this build's instructions on processors
+// the dispatch keeps away from them.
 struct weight_masks {
     uint64_t mask[8] = {};
     int32_t value[8] = {};
     int count = 0;
-    weight_masks() {
+    void build() {
         for (int32_t i = 11; i <= 88; i++) {
             if (board_frame(i)) continue;
             int k = 0;
@@ -56,7 +58,7 @@ struct weight_masks {
     }
     static bool board_frame(int32_t i) { return i % 10 == 0 || i % 10 == 9; }
 };
-const weight_masks WEIGHTS;
+weight_masks WEIGHTS;
 
 int32_t weights(uint64_t p, uint64_t o) {
     int32_t w = 0;
@@ -112,20 +114,18 @@ int32_t finished_score(uint64_t p, uint64_t o) {
     return wld_sign(p, o);
 }
 
-// node() for a position with one empty square, without the list, the sort and the calls;
-// it counts, records and scores exactly as node() would.
-int32_t last_square(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+// node() for a position with one empty square, bit e, without the list, the sort and the
+// calls; it counts, records and scores exactly as node() would. f: what p flips on e.
+int32_t last_square(uint64_t p, uint64_t o, int e, uint64_t f, int32_t depth, int32_t alpha,
                     int32_t beta) {
     search_nodes++;
-    if (depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
+    if (depth == 0) return depth_zero_score(p, o, f != 0);
     int32_t t = move_top;
     int32_t s = square_order[63];
-    if (legal) {
+    if (f) {
         move_stack[t + 1] = {s, 0};
         move_stack_high = std::max(move_stack_high, t + 1);
-        int b = __builtin_ctzll(legal);
-        uint64_t f = bb::flips(p, o, b);
-        uint64_t child_p = o & ~f, child_o = p | f | legal;
+        uint64_t child_p = o & ~f, child_o = p | f | (uint64_t(1) << e);
         search_nodes++;  // the child, on a full board
         int32_t v = -(depth == 1 ? depth_zero_score(child_p, child_o, 0)
                                  : finished_score(child_p, child_o));
@@ -135,8 +135,9 @@ int32_t last_square(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
         }
         return alpha;
     }
-    if (uint64_t other = bb::mobility(o, p)) {
-        int32_t r = last_square(o, p, other, depth, -beta, -alpha);
+    // The opponent's mobility is whether it flips anything on the one empty square.
+    if (uint64_t other = bb::flips(o, p, e)) {
+        int32_t r = last_square(o, p, e, other, depth, -beta, -alpha);
         move_stack[t].square = 0;
         return -r;
     }
@@ -155,6 +156,7 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
     uint64_t empty = ~(p | o);
     child_boards kids[2];
     int32_t listed[2];
+    int others[2];
     for (int32_t q = 62; q < 64; q++) {
         int32_t s = square_order[q];
         int b = bit_of(s);
@@ -164,9 +166,10 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
         uint64_t f = bb::flips(p, o, b);
         // The child's only empty square is the other one: a reply there is its mobility.
         int other = __builtin_ctzll(empty & ~m);
-        uint64_t r = bb::flips(o & ~f, p | f | m, other) ? uint64_t(1) << other : 0;
+        uint64_t r = bb::flips(o & ~f, p | f | m, other);  // the reply's flips
         kids[n - t] = {f, r};
         listed[n - t] = s;
+        others[n - t] = other;
         n++;
         move_stack[n] = {s, r != 0};
     }
@@ -186,10 +189,11 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
     for (int32_t k = t + 1; k <= n && best < beta; k++) {
         int32_t s = move_stack[k].square;
         int b = bit_of(s);
-        const child_boards& c = kids[s == listed[0] ? 0 : 1];
+        int i = s == listed[0] ? 0 : 1;
+        const child_boards& c = kids[i];
         order_play(s, b, 62);
-        int32_t v = -last_square(o & ~c.flips, p | c.flips | (uint64_t(1) << b), c.replies,
-                                 depth - 1, -beta, -best);
+        int32_t v = -last_square(o & ~c.flips, p | c.flips | (uint64_t(1) << b), others[i],
+                                 c.replies, depth - 1, -beta, -best);
         if (v > best) {
             best = v;
             move_stack[t].square = s;
@@ -202,7 +206,10 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
 // legal is the side to move's mobility: the parent found it for the move's ordering key.
 int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
              int32_t beta) {
-    if (discs == 63) return last_square(p, o, legal, depth, alpha, beta);
+    if (discs == 63) {
+        int e = __builtin_ctzll(~(p | o));
+        return last_square(p, o, e, legal ? bb::flips(p, o, e) : 0, depth, alpha, beta);
+    }
     if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
     search_nodes++;
     if (depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
@@ -262,6 +269,7 @@ int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
 }  // namespace
 
 int32_t SEARCH_ROOT(const rev_board& g, int32_t depth, int32_t alpha, int32_t beta) {
+    if (WEIGHTS.count == 0) WEIGHTS.build();
     uint64_t own = 0, other = 0;
     for (int32_t q = 0; q < 64; q++) {
         int32_t s = square_order[q];
