@@ -86,13 +86,8 @@ int32_t evaluate(uint64_t p, uint64_t o, int32_t own_moves) {
     return own_moves - bb::popcount(bb::mobility(o, p)) + frontier(p, o) + weights(p, o);
 }
 
-int32_t final_score(uint64_t p, uint64_t o) {
-    int32_t own = bb::popcount(p), other = bb::popcount(o);
-    if (own != 0 && other != 0) {
-        int32_t d = own - other;
-        return d > 0 ? d + 100 : d < 0 ? d - 100 : 0;
-    }
-    return other == 0 ? 10000 : -10000;
+inline int32_t final_score(uint64_t p, uint64_t o) {
+    return final_score_of(bb::popcount(p), bb::popcount(o));
 }
 
 inline int32_t disc_difference(uint64_t p, uint64_t o) { return bb::popcount(p) - bb::popcount(o); }
