@@ -113,11 +113,14 @@ inline uint64_t flips(uint64_t p, uint64_t o, int b) {
     u64x4 x = up & ~oo;
     u64x4 first = x & (zero - x);
     u64x4 f = (first - one) & up & ((first & pp) != zero);
-    // The highest bit of each lane: smear it downwards, then keep the top of the smear.
+    // Smear the squares that are not o along each ray's own step: what stays clear of the
+    // smear on the ray is the run of o next to b, and the square after the run must be p.
+    const u64x4 step = {1, 7, 8, 9}, step2 = {2, 14, 16, 18}, step4 = {4, 28, 32, 36};
     u64x4 y = down & ~oo;
-    y |= y >> 1, y |= y >> 2, y |= y >> 4, y |= y >> 8, y |= y >> 16, y |= y >> 32;
-    u64x4 last = y & ~(y >> 1);
-    f |= down & ~(last + last - one) & ((last & pp) != zero);
+    y |= y >> step, y |= y >> step2, y |= y >> step4;
+    u64x4 run = down & ~y;
+    const u64x4 bb = {uint64_t(1) << b, uint64_t(1) << b, uint64_t(1) << b, uint64_t(1) << b};
+    f |= run & ((((run | bb) >> step) & down & pp) != zero);
     return f[0] | f[1] | f[2] | f[3];
 }
 #else
