@@ -100,6 +100,44 @@ struct ray_table {
 };
 inline constexpr ray_table RAYS{};
 
+// The discs the mover flips by playing on the last empty square, counted line by line:
+// with every other square filled, the mover's discs alone decide each of the four lines.
+// count[i][x]: discs flipped in a line of eight by playing square i, x the mover's discs on
+// it and every other square the opponent's; squares off a short line read as opponent discs
+// that no own disc follows, so they flip nothing.
+struct last_flip_table {
+    uint8_t count[8][256] = {};
+    uint64_t diagonal[64] = {}, anti_diagonal[64] = {};  // the lines through each square
+    constexpr last_flip_table() {
+        for (int i = 0; i < 8; i++)
+            for (int x = 0; x < 256; x++)
+                for (int dir = -1; dir <= 1; dir += 2) {
+                    int j = i + dir;
+                    while (j >= 0 && j < 8 && !(x >> j & 1)) j += dir;
+                    if (j >= 0 && j < 8) count[i][x] += static_cast<uint8_t>((j - i) * dir - 1);
+                }
+        for (int b = 0; b < 64; b++) {
+            diagonal[b] = RAYS.rays[b][3] | RAYS.rays[b][7] | uint64_t(1) << b;
+            anti_diagonal[b] = RAYS.rays[b][1] | RAYS.rays[b][5] | uint64_t(1) << b;
+        }
+    }
+};
+inline constexpr last_flip_table LAST_FLIPS{};
+
+// How many discs the owner of x flips by playing on e, the board's one empty square.
+inline int last_flip_count(uint64_t x, int e) {
+    const uint64_t BYTES = 0x0101010101010101ULL;
+    int ex = e & 7, ey = e >> 3;
+    // A column's squares gathered into the top byte, row y at bit y; a diagonal's, which
+    // lie in different columns, by summing all eight bytes.
+    unsigned row = (x >> (e & 56)) & 0xff;
+    unsigned column = (((x >> ex) & BYTES) * 0x0102040810204080ULL) >> 56;
+    unsigned diagonal = ((x & LAST_FLIPS.diagonal[e]) * BYTES) >> 56;
+    unsigned anti_diagonal = ((x & LAST_FLIPS.anti_diagonal[e]) * BYTES) >> 56;
+    return LAST_FLIPS.count[ex][row] + LAST_FLIPS.count[ey][column] +
+           LAST_FLIPS.count[ex][diagonal] + LAST_FLIPS.count[ex][anti_diagonal];
+}
+
 // Discs of o that p flips by playing on bit b: along each ray the first square that is not
 // o must be p, and everything before it flips. Branch-free, since whether a ray flips is
 // data the processor cannot predict.

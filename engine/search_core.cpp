@@ -86,52 +86,49 @@ int32_t evaluate(uint64_t p, uint64_t o, int32_t own_moves) {
     return own_moves - bb::popcount(bb::mobility(o, p)) + frontier(p, o) + weights(p, o);
 }
 
-inline int32_t final_score(uint64_t p, uint64_t o) {
-    return final_score_of(bb::popcount(p), bb::popcount(o));
-}
-
-inline int32_t disc_difference(uint64_t p, uint64_t o) { return bb::popcount(p) - bb::popcount(o); }
-
-inline int32_t wld_sign(uint64_t p, uint64_t o) {
-    int32_t d = disc_difference(p, o);
-    return (d > 0) - (d < 0);
+// A finished game's score, and every mode's but MODE_MIDGAME's at depth 0, from the counts.
+inline int32_t counted_score(int32_t own, int32_t other) {
+    if (search_mode == MODE_MIDGAME) return final_score_of(own, other);
+    int32_t d = own - other;
+    return search_mode == MODE_EXACT ? d : (d > 0) - (d < 0);
 }
 
 int32_t depth_zero_score(uint64_t p, uint64_t o, int32_t own_moves) {
     if (search_mode == MODE_MIDGAME) return evaluate(p, o, own_moves);
-    if (search_mode == MODE_EXACT) return disc_difference(p, o);
-    return wld_sign(p, o);
+    return counted_score(bb::popcount(p), bb::popcount(o));
 }
 
 int32_t finished_score(uint64_t p, uint64_t o) {
-    if (search_mode == MODE_MIDGAME) return final_score(p, o);
-    if (search_mode == MODE_EXACT) return disc_difference(p, o);
-    return wld_sign(p, o);
+    return counted_score(bb::popcount(p), bb::popcount(o));
 }
 
 // node() for a position with one empty square, bit e, without the list, the sort and the
-// calls; it counts, records and scores exactly as node() would. f: what p flips on e.
-int32_t last_square(uint64_t p, uint64_t o, int e, uint64_t f, int32_t depth, int32_t alpha,
+// calls; it counts, records and scores exactly as node() would. c: how many discs p flips
+// on e, so the full board's score follows from the disc counts.
+int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, int32_t alpha,
                     int32_t beta) {
     search_nodes++;
-    if (depth == 0) return depth_zero_score(p, o, f != 0);
+    if (depth == 0) return depth_zero_score(p, o, c != 0);
     int32_t t = move_top;
     int32_t s = square_order[63];
-    if (f) {
+    if (c) {
         move_stack[t + 1] = {s, 0};
         move_stack_high = std::max(move_stack_high, t + 1);
-        uint64_t child_p = o & ~f, child_o = p | f | (uint64_t(1) << e);
         search_nodes++;  // the child, on a full board
-        int32_t v = -(depth == 1 ? depth_zero_score(child_p, child_o, 0)
-                                 : finished_score(child_p, child_o));
+        int32_t v;
+        if (depth == 1 && search_mode == MODE_MIDGAME) {
+            uint64_t f = bb::flips(p, o, e);
+            v = -evaluate(o & ~f, p | f | (uint64_t(1) << e), 0);
+        } else {
+            v = -counted_score(bb::popcount(o) - c, bb::popcount(p) + c + 1);
+        }
         if (v > alpha) {
             move_stack[t].square = s;
             return v;
         }
         return alpha;
     }
-    // The opponent's mobility is whether it flips anything on the one empty square.
-    if (uint64_t other = bb::flips(o, p, e)) {
+    if (int other = bb::last_flip_count(o, e)) {
         int32_t r = last_square(o, p, e, other, depth, -beta, -alpha);
         move_stack[t].square = 0;
         return -r;
@@ -161,7 +158,7 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
         uint64_t f = bb::flips(p, o, b);
         // The child's only empty square is the other one: a reply there is its mobility.
         int other = __builtin_ctzll(empty & ~m);
-        uint64_t r = bb::flips(o & ~f, p | f | m, other);  // the reply's flips
+        uint64_t r = bb::last_flip_count(o & ~f, other);  // the reply's flips
         kids[n - t] = {f, r};
         listed[n - t] = s;
         others[n - t] = other;
@@ -188,7 +185,7 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
         const child_boards& c = kids[i];
         order_play(s, b, 62);
         int32_t v = -last_square(o & ~c.flips, p | c.flips | (uint64_t(1) << b), others[i],
-                                 c.replies, depth - 1, -beta, -best);
+                                 static_cast<int>(c.replies), depth - 1, -beta, -best);
         if (v > best) {
             best = v;
             move_stack[t].square = s;
@@ -203,7 +200,7 @@ int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
              int32_t beta) {
     if (discs == 63) {
         int e = __builtin_ctzll(~(p | o));
-        return last_square(p, o, e, legal ? bb::flips(p, o, e) : 0, depth, alpha, beta);
+        return last_square(p, o, e, legal ? bb::last_flip_count(p, e) : 0, depth, alpha, beta);
     }
     if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
     search_nodes++;
