@@ -136,8 +136,8 @@ int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, int32_t
     return finished_score(p, o);
 }
 
-int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
-             int32_t beta);
+int32_t general_node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth,
+                     int32_t alpha, int32_t beta);
 
 // node() for two empty squares and depth >= 2: at most two moves, no loop, no sort call;
 // it counts, lists, records and reorders exactly as node() would.
@@ -195,14 +195,20 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
     return best;
 }
 
-// legal is the side to move's mobility: the parent found it for the move's ordering key.
-int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
-             int32_t beta) {
+// A node of the tree, handed to the cheapest code that walks it exactly. legal is the side
+// to move's mobility: the parent found it for the move's ordering key.
+inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth,
+                    int32_t alpha, int32_t beta) {
     if (discs == 63) {
         int e = __builtin_ctzll(~(p | o));
         return last_square(p, o, e, legal ? bb::last_flip_count(p, e) : 0, depth, alpha, beta);
     }
     if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
+    return general_node(p, o, legal, discs, depth, alpha, beta);
+}
+
+int32_t general_node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth,
+                     int32_t alpha, int32_t beta) {
     search_nodes++;
     if (depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
     int32_t t = move_top, n = t;
