@@ -1,6 +1,7 @@
 #include "search.h"
 
 #include "board.h"
+#include "move_sort.h"
 #include "search_root.h"
 
 move_entry move_stack[MOVE_STACK_SIZE];
@@ -9,26 +10,7 @@ int32_t search_mode = MODE_MIDGAME;
 uint64_t search_nodes = 0;
 int32_t move_stack_high = 0;
 
-void sort_moves(int32_t lo, int32_t hi) {
-    for (;;) {
-        int32_t i = lo, j = hi;
-        int32_t x = move_stack[(lo + hi) / 2].score;
-        while (i <= j) {
-            while (move_stack[i].score < x) i++;
-            while (x < move_stack[j].score) j--;
-            if (i <= j) {
-                move_entry t = move_stack[i];
-                move_stack[i] = move_stack[j];
-                move_stack[j] = t;
-                i++;
-                j--;
-            }
-        }
-        if (lo < j) sort_moves(lo, j);
-        if (i >= hi) return;
-        lo = i;
-    }
-}
+void sort_moves(int32_t lo, int32_t hi) { quicksort_by_score(move_stack, lo, hi); }
 
 bool avx2_search_runs() {
 #ifdef KALTORA_AVX2_SEARCH

@@ -6,6 +6,7 @@
 #include "bitboard.h"
 #include "board.h"
 #include "eval.h"
+#include "move_sort.h"
 #include "search.h"
 #include "search_root.h"
 
@@ -39,6 +40,44 @@ struct child_boards {
     uint64_t flips, replies;
 };
 child_boards children[65][64];
+
+// Which way each pair of n keys compares (less, equal, greater), as one number.
+template <int N>
+constexpr int comparison_code(const int32_t* key) {
+    int code = 0;
+    for (int i = 0; i < N; i++)
+        for (int j = i + 1; j < N; j++) code = code * 3 + (key[i] > key[j]) - (key[i] < key[j]) + 1;
+    return code;
+}
+
+// The order sort_moves leaves n entries in depends only on how their keys compare, so for
+// short lists a table built by the same quicksort gives it without a call or a branch.
+template <int N>
+struct short_sort {
+    static constexpr int codes(int pairs) { return pairs == 0 ? 1 : 3 * codes(pairs - 1); }
+    int8_t order[codes(N * (N - 1) / 2)][N] = {};
+    constexpr short_sort() {
+        // Keys 0 to N - 1 in every arrangement meet every way the comparisons can fall.
+        int arrangements = 1;
+        for (int i = 0; i < N; i++) arrangements *= N;
+        for (int a = 0; a < arrangements; a++) {
+            move_entry e[N] = {};
+            int32_t key[N] = {};
+            for (int i = 0, x = a; i < N; i++, x /= N) e[i] = {i, key[i] = x % N};
+            quicksort_by_score(e, 0, N - 1);
+            for (int i = 0; i < N; i++) order[comparison_code<N>(key)][i] = int8_t(e[i].square);
+        }
+    }
+    void sort(move_entry* m) const {
+        int32_t key[N];
+        move_entry listed[N];
+        for (int i = 0; i < N; i++) key[i] = m[i].score, listed[i] = m[i];
+        const int8_t* o = order[comparison_code<N>(key)];
+        for (int i = 0; i < N; i++) m[i] = listed[o[i]];
+    }
+};
+constexpr short_sort<3> SORT3{};
+constexpr short_sort<4> SORT4{};
 
 // One mask for each distinct value of square_weights, built from that table by the first
 // search: a constructor run at start-up would run this build's instructions on processors
@@ -243,7 +282,11 @@ int32_t general_node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int3
     if (n == t + 2) {
         if (move_stack[n].score <= move_stack[t + 1].score)
             std::swap(move_stack[n], move_stack[t + 1]);
-    } else if (n > t + 2) {
+    } else if (n == t + 3) {
+        SORT3.sort(move_stack + t + 1);
+    } else if (n == t + 4) {
+        SORT4.sort(move_stack + t + 1);
+    } else if (n > t + 4) {
         sort_moves(t + 1, n);
     }
     move_top = n + 1;
