@@ -2,6 +2,9 @@
 // Bit y * 8 + x is square (x, y).
 #pragma once
 #include <cstdint>
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 namespace bb {
 // Each instruction set's build gets its own names, so the linker never mixes the two.
@@ -52,18 +55,26 @@ inline uint64_t north_west(uint64_t b) { return (b >> 9) & NOT_H; }
 // Squares where the player p captures something of o.
 #ifdef __AVX2__
 typedef uint64_t u64x4 __attribute__((vector_size(32)));
+
+// The four lanes or-ed together, in the fewest instructions.
+inline uint64_t or_lanes(u64x4 v) {
+    __m128i x =
+        _mm_or_si128(_mm256_castsi256_si128(__m256i(v)), _mm256_extracti128_si256(__m256i(v), 1));
+    return uint64_t(_mm_cvtsi128_si64(_mm_or_si128(x, _mm_unpackhi_epi64(x, x))));
+}
+
 inline uint64_t mobility(uint64_t p, uint64_t o) {
     const u64x4 shift = {1, 8, 7, 9}, shift2 = {2, 16, 14, 18};
-    uint64_t h = o & INNER;
-    const u64x4 mask = {h, o, h, h};
+    // o for the vertical lane, o without its edge columns for the others
+    const u64x4 mask = u64x4(_mm256_blend_epi32(_mm256_set1_epi64x(int64_t(o & INNER)),
+                                                _mm256_set1_epi64x(int64_t(o)), 0x0c));
     const u64x4 pp = {p, p, p, p};
     u64x4 l = mask & (pp << shift), r = mask & (pp >> shift);
     l |= mask & (l << shift), r |= mask & (r >> shift);
     u64x4 ml = mask & (mask << shift), mr = mask & (mask >> shift);
     l |= ml & (l << shift2), r |= mr & (r >> shift2);
     l |= ml & (l << shift2), r |= mr & (r >> shift2);
-    u64x4 m = (l << shift) | (r >> shift);
-    return (m[0] | m[1] | m[2] | m[3]) & ~(p | o);
+    return or_lanes((l << shift) | (r >> shift)) & ~(p | o);
 }
 #else
 inline uint64_t mobility(uint64_t p, uint64_t o) {
@@ -150,7 +161,7 @@ inline uint64_t flips(uint64_t p, uint64_t o, int b) {
     __builtin_memcpy(&down, RAYS.rays[b] + 4, sizeof down);
     u64x4 x = up & ~oo;
     u64x4 first = x & (zero - x);
-    u64x4 f = (first - one) & up & ((first & pp) != zero);
+    u64x4 f = (first - one) & up & ~((first & pp) == zero);
     // Smear the squares that are not o along each ray's own step: what stays clear of the
     // smear on the ray is the run of o next to b, and the square after the run must be p.
     const u64x4 step = {1, 7, 8, 9}, step2 = {2, 14, 16, 18}, step4 = {4, 28, 32, 36};
@@ -158,8 +169,8 @@ inline uint64_t flips(uint64_t p, uint64_t o, int b) {
     y |= y >> step, y |= y >> step2, y |= y >> step4;
     u64x4 run = down & ~y;
     const u64x4 bb = {uint64_t(1) << b, uint64_t(1) << b, uint64_t(1) << b, uint64_t(1) << b};
-    f |= run & ((((run | bb) >> step) & down & pp) != zero);
-    return f[0] | f[1] | f[2] | f[3];
+    f |= run & ~((((run | bb) >> step) & down & pp) == zero);
+    return or_lanes(f);
 }
 #else
 inline uint64_t flips(uint64_t p, uint64_t o, int b) {
