@@ -11,6 +11,7 @@
 #include "position.h"
 #include "reference_search.h"
 #include "search.h"
+#include "search_root.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ workload make_workload(std::vector<int> empties) {
     return w;
 }
 
-template <bool reference>
+enum path { PLAIN, DISPATCHED, GENERIC };
+
+template <path how>
 void run(benchmark::State& st, const workload& w) {
     rev_board& g = bench_game();
     uint64_t nodes = 0;
@@ -44,13 +47,15 @@ void run(benchmark::State& st, const workload& w) {
             search_plan plan = plan_for(w.level, 64 - g.discs);
             search_mode = plan.mode;
             move_stack[0].square = -1;
-            if (reference) {
+            if (how == PLAIN) {
                 reference_nodes = 0;
                 benchmark::DoNotOptimize(reference_search(g, plan.depth, plan.alpha, plan.beta));
                 nodes += reference_nodes;
             } else {
                 uint64_t before = search_nodes;
-                benchmark::DoNotOptimize(g.search(plan.depth, plan.alpha, plan.beta));
+                benchmark::DoNotOptimize(
+                    how == GENERIC ? search_root_generic(g, plan.depth, plan.alpha, plan.beta)
+                                   : g.search(plan.depth, plan.alpha, plan.beta));
                 nodes += search_nodes - before;
             }
         }
@@ -62,15 +67,20 @@ void run(benchmark::State& st, const workload& w) {
 const workload MIDGAME = make_workload({50, 46, 42, 38, 34, 30, 26, 22});
 const workload ENDGAME = make_workload({18, 17, 16, 18, 17, 16});
 
-void midgame_plain(benchmark::State& s) { run<true>(s, MIDGAME); }
-void midgame_engine(benchmark::State& s) { run<false>(s, MIDGAME); }
-void endgame_plain(benchmark::State& s) { run<true>(s, ENDGAME); }
-void endgame_engine(benchmark::State& s) { run<false>(s, ENDGAME); }
+// The engine as the game runs it, and its build for any x86-64 on the same processor.
+void midgame_plain(benchmark::State& s) { run<PLAIN>(s, MIDGAME); }
+void midgame_engine(benchmark::State& s) { run<DISPATCHED>(s, MIDGAME); }
+void midgame_generic(benchmark::State& s) { run<GENERIC>(s, MIDGAME); }
+void endgame_plain(benchmark::State& s) { run<PLAIN>(s, ENDGAME); }
+void endgame_engine(benchmark::State& s) { run<DISPATCHED>(s, ENDGAME); }
+void endgame_generic(benchmark::State& s) { run<GENERIC>(s, ENDGAME); }
 
 }  // namespace
 
 BENCHMARK(midgame_plain)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(midgame_engine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(midgame_generic)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(endgame_plain)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(endgame_engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(endgame_generic)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();
