@@ -257,17 +257,26 @@ int32_t general_node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int3
     for (uint64_t x = legal; x; x &= x - 1)
         positions |= uint64_t(1) << order_pos[__builtin_ctzll(x)];
     child_boards* kids = children[discs];
+    // make_move and undo_move of each listed square swap it with position `discs`: the
+    // square held there moves on to each listed square's place in turn.
+    int32_t held = square_order[discs];
+    int held_bit = bit_of(held);
     for (; positions; positions &= positions - 1) {
-        int32_t s = square_order[__builtin_ctzll(positions)];
+        int32_t q = __builtin_ctzll(positions);
+        int32_t s = square_order[q];
         int b = bit_of(s);
+        square_order[q] = held;
+        order_pos[held_bit] = q;
+        held = s, held_bit = b;
         uint64_t m = uint64_t(1) << b;
-        order_play(s, b, discs);
         uint64_t f = bb::flips(p, o, b);
         uint64_t r = bb::mobility(o & ~f, p | f | m);
         kids[b] = {f, r};
         n++;
         move_stack[n] = {s, bb::popcount(r)};
     }
+    square_order[discs] = held;
+    order_pos[held_bit] = discs;
     // A passing child writes its slot at n + 1 too.
     move_stack_high = std::max(move_stack_high, n + 1);
     if (n == t) {
