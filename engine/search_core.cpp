@@ -141,11 +141,21 @@ int32_t finished_score(uint64_t p, uint64_t o) {
     return counted_score(bb::popcount(p), bb::popcount(o));
 }
 
+// The value, for the side to move after it, of p's move on e, the last empty square, that
+// flips c discs: the full board is scored from the disc counts.
+inline int32_t full_board_score(uint64_t p, uint64_t o, int e, int c, int32_t depth) {
+    if (depth == 1 && search_mode == MODE_MIDGAME) {
+        uint64_t f = bb::flips(p, o, e);
+        return evaluate(o & ~f, p | f | (uint64_t(1) << e), 0);
+    }
+    return counted_score(bb::popcount(o) - c, bb::popcount(p) + c + 1);
+}
+
 // node() for a position with one empty square, bit e, without the list, the sort and the
 // calls; it counts, records and scores exactly as node() would. c: how many discs p flips
-// on e, so the full board's score follows from the disc counts.
-int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, int32_t alpha,
-                    int32_t beta) {
+// on e.
+inline int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, int32_t alpha,
+                           int32_t beta) {
     search_nodes++;
     if (depth == 0) return depth_zero_score(p, o, c != 0);
     int32_t t = move_top;
@@ -154,13 +164,7 @@ int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, int32_t
         move_stack[t + 1] = {s, 0};
         move_stack_high = std::max(move_stack_high, t + 1);
         search_nodes++;  // the child, on a full board
-        int32_t v;
-        if (depth == 1 && search_mode == MODE_MIDGAME) {
-            uint64_t f = bb::flips(p, o, e);
-            v = -evaluate(o & ~f, p | f | (uint64_t(1) << e), 0);
-        } else {
-            v = -counted_score(bb::popcount(o) - c, bb::popcount(p) + c + 1);
-        }
+        int32_t v = -full_board_score(p, o, e, c, depth);
         if (v > alpha) {
             move_stack[t].square = s;
             return v;
@@ -168,9 +172,14 @@ int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, int32_t
         return alpha;
     }
     if (int other = bb::last_flip_count(o, e)) {
-        int32_t r = last_square(o, p, e, other, depth, -beta, -alpha);
+        // The pass, and the opponent's node as this function would walk it with the window
+        // (-beta, -alpha); its record of s in the slot gives way to the pass's 0.
+        search_nodes += 2;  // the opponent's node and the full board
+        move_stack[t + 1] = {s, 0};
+        move_stack_high = std::max(move_stack_high, t + 1);
+        int32_t v = -full_board_score(o, p, e, other, depth);
         move_stack[t].square = 0;
-        return -r;
+        return v > -beta ? -v : beta;
     }
     return finished_score(p, o);
 }
