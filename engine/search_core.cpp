@@ -243,6 +243,66 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
     return best;
 }
 
+// node() for three empty squares and depth >= 3, its list in local variables and its
+// children two_empties(); it counts, lists, records and reorders exactly as node() would.
+int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                      int32_t beta) {
+    search_nodes++;
+    int32_t t = move_top, n = t;
+    child_boards kids[3];
+    int32_t listed[3];
+    int32_t held = square_order[61];  // as in general_node
+    int held_bit = bit_of(held);
+    for (int32_t q = 61; q < 64; q++) {
+        int32_t s = square_order[q];
+        int b = bit_of(s);
+        uint64_t m = uint64_t(1) << b;
+        if (!(legal & m)) continue;
+        square_order[q] = held;
+        order_pos[held_bit] = q;
+        held = s, held_bit = b;
+        uint64_t f = bb::flips(p, o, b);
+        uint64_t r = bb::mobility(o & ~f, p | f | m);
+        kids[n - t] = {f, r};
+        listed[n - t] = s;
+        n++;
+        move_stack[n] = {s, bb::popcount(r)};
+    }
+    square_order[61] = held;
+    order_pos[held_bit] = 61;
+    move_stack_high = std::max(move_stack_high, n + 1);
+    if (n == t) {
+        if (uint64_t other = bb::mobility(o, p)) {
+            int32_t r = three_empties(o, p, other, depth, -beta, -alpha);
+            move_stack[t].square = 0;
+            return -r;
+        }
+        return finished_score(p, o);
+    }
+    if (n == t + 2) {
+        if (move_stack[n].score <= move_stack[t + 1].score)
+            std::swap(move_stack[n], move_stack[t + 1]);
+    } else if (n == t + 3) {
+        SORT3.sort(move_stack + t + 1);
+    }
+    move_top = n + 1;
+    int32_t best = alpha;
+    for (int32_t k = t + 1; k <= n && best < beta; k++) {
+        int32_t s = move_stack[k].square;
+        int b = bit_of(s);
+        const child_boards& c = kids[s == listed[0] ? 0 : s == listed[1] ? 1 : 2];
+        order_play(s, b, 61);
+        int32_t v = -two_empties(o & ~c.flips, p | c.flips | (uint64_t(1) << b), c.replies,
+                                 depth - 1, -beta, -best);
+        if (v > best) {
+            best = v;
+            move_stack[t].square = s;
+        }
+    }
+    move_top = t;
+    return best;
+}
+
 // A node of the tree, handed to the cheapest code that walks it exactly. legal is the side
 // to move's mobility: the parent found it for the move's ordering key.
 inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth,
@@ -252,6 +312,7 @@ inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32
         return last_square(p, o, e, legal ? bb::last_flip_count(p, e) : 0, depth, alpha, beta);
     }
     if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
+    if (discs == 61 && depth >= 3) return three_empties(p, o, legal, depth, alpha, beta);
     return general_node(p, o, legal, discs, depth, alpha, beta);
 }
 
