@@ -243,17 +243,35 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
     return best;
 }
 
-// node() for three empty squares and depth >= 3, its list in local variables and its
-// children two_empties(); it counts, lists, records and reorders exactly as node() would.
-int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
-                      int32_t beta) {
+// What sort_moves does to the list t + 1 .. n, without the call for up to four entries;
+// two equal keys swap too.
+inline void sort_list(int32_t t, int32_t n) {
+    if (n == t + 2) {
+        if (move_stack[n].score <= move_stack[t + 1].score)
+            std::swap(move_stack[n], move_stack[t + 1]);
+    } else if (n == t + 3) {
+        SORT3.sort(move_stack + t + 1);
+    } else if (n == t + 4) {
+        SORT4.sort(move_stack + t + 1);
+    } else if (n > t + 4) {
+        sort_moves(t + 1, n);
+    }
+}
+
+// node() for E = 3 or more empty squares and depth >= E, its list in local variables and
+// its children the nodes for E - 1; it counts, lists, records and reorders exactly as node()
+// would.
+template <int E>
+int32_t small_node(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                   int32_t beta) {
+    constexpr int32_t discs = 64 - E;
     search_nodes++;
     int32_t t = move_top, n = t;
-    child_boards kids[3];
-    int32_t listed[3];
-    int32_t held = square_order[61];  // as in general_node
+    child_boards kids[E];
+    int32_t listed[E];
+    int32_t held = square_order[discs];  // as in general_node
     int held_bit = bit_of(held);
-    for (int32_t q = 61; q < 64; q++) {
+    for (int32_t q = discs; q < 64; q++) {
         int32_t s = square_order[q];
         int b = bit_of(s);
         uint64_t m = uint64_t(1) << b;
@@ -268,32 +286,33 @@ int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int
         n++;
         move_stack[n] = {s, bb::popcount(r)};
     }
-    square_order[61] = held;
-    order_pos[held_bit] = 61;
+    square_order[discs] = held;
+    order_pos[held_bit] = discs;
     move_stack_high = std::max(move_stack_high, n + 1);
     if (n == t) {
         if (uint64_t other = bb::mobility(o, p)) {
-            int32_t r = three_empties(o, p, other, depth, -beta, -alpha);
+            int32_t r = small_node<E>(o, p, other, depth, -beta, -alpha);
             move_stack[t].square = 0;
             return -r;
         }
         return finished_score(p, o);
     }
-    if (n == t + 2) {
-        if (move_stack[n].score <= move_stack[t + 1].score)
-            std::swap(move_stack[n], move_stack[t + 1]);
-    } else if (n == t + 3) {
-        SORT3.sort(move_stack + t + 1);
-    }
+    sort_list(t, n);
     move_top = n + 1;
     int32_t best = alpha;
     for (int32_t k = t + 1; k <= n && best < beta; k++) {
         int32_t s = move_stack[k].square;
         int b = bit_of(s);
-        const child_boards& c = kids[s == listed[0] ? 0 : s == listed[1] ? 1 : 2];
-        order_play(s, b, 61);
-        int32_t v = -two_empties(o & ~c.flips, p | c.flips | (uint64_t(1) << b), c.replies,
-                                 depth - 1, -beta, -best);
+        int i = 0;
+        while (listed[i] != s) i++;
+        const child_boards& c = kids[i];
+        order_play(s, b, discs);
+        uint64_t child_p = o & ~c.flips, child_o = p | c.flips | (uint64_t(1) << b);
+        int32_t v;
+        if constexpr (E == 3)
+            v = -two_empties(child_p, child_o, c.replies, depth - 1, -beta, -best);
+        else
+            v = -small_node<E - 1>(child_p, child_o, c.replies, depth - 1, -beta, -best);
         if (v > best) {
             best = v;
             move_stack[t].square = s;
@@ -312,7 +331,8 @@ inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32
         return last_square(p, o, e, legal ? bb::last_flip_count(p, e) : 0, depth, alpha, beta);
     }
     if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
-    if (discs == 61 && depth >= 3) return three_empties(p, o, legal, depth, alpha, beta);
+    if (discs == 61 && depth >= 3) return small_node<3>(p, o, legal, depth, alpha, beta);
+    if (discs == 60 && depth >= 4) return small_node<4>(p, o, legal, depth, alpha, beta);
     return general_node(p, o, legal, discs, depth, alpha, beta);
 }
 
@@ -357,17 +377,7 @@ int32_t general_node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int3
         }
         return finished_score(p, o);
     }
-    // What sort_moves does to one or two entries, without the call; equal keys swap too.
-    if (n == t + 2) {
-        if (move_stack[n].score <= move_stack[t + 1].score)
-            std::swap(move_stack[n], move_stack[t + 1]);
-    } else if (n == t + 3) {
-        SORT3.sort(move_stack + t + 1);
-    } else if (n == t + 4) {
-        SORT4.sort(move_stack + t + 1);
-    } else if (n > t + 4) {
-        sort_moves(t + 1, n);
-    }
+    sort_list(t, n);
     move_top = n + 1;
     int32_t best = alpha;
     for (int32_t k = t + 1; k <= n && best < beta; k++) {
