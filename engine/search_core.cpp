@@ -184,9 +184,6 @@ inline int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, 
     return finished_score(p, o);
 }
 
-int32_t general_node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth,
-                     int32_t alpha, int32_t beta);
-
 // node() for two empty squares and depth >= 2: at most two moves, no loop, no sort call;
 // it counts, lists, records and reorders exactly as node() would.
 int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
@@ -258,69 +255,9 @@ inline void sort_list(int32_t t, int32_t n) {
     }
 }
 
-// node() for E = 3 or more empty squares and depth >= E, its list in local variables and
-// its children the nodes for E - 1; it counts, lists, records and reorders exactly as node()
-// would.
 template <int E>
-int32_t small_node(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
-                   int32_t beta) {
-    constexpr int32_t discs = 64 - E;
-    search_nodes++;
-    int32_t t = move_top, n = t;
-    child_boards kids[E];
-    int32_t listed[E];
-    int32_t held = square_order[discs];  // as in general_node
-    int held_bit = bit_of(held);
-    for (int32_t q = discs; q < 64; q++) {
-        int32_t s = square_order[q];
-        int b = bit_of(s);
-        uint64_t m = uint64_t(1) << b;
-        if (!(legal & m)) continue;
-        square_order[q] = held;
-        order_pos[held_bit] = q;
-        held = s, held_bit = b;
-        uint64_t f = bb::flips(p, o, b);
-        uint64_t r = bb::mobility(o & ~f, p | f | m);
-        kids[n - t] = {f, r};
-        listed[n - t] = s;
-        n++;
-        move_stack[n] = {s, bb::popcount(r)};
-    }
-    square_order[discs] = held;
-    order_pos[held_bit] = discs;
-    move_stack_high = std::max(move_stack_high, n + 1);
-    if (n == t) {
-        if (uint64_t other = bb::mobility(o, p)) {
-            int32_t r = small_node<E>(o, p, other, depth, -beta, -alpha);
-            move_stack[t].square = 0;
-            return -r;
-        }
-        return finished_score(p, o);
-    }
-    sort_list(t, n);
-    move_top = n + 1;
-    int32_t best = alpha;
-    for (int32_t k = t + 1; k <= n && best < beta; k++) {
-        int32_t s = move_stack[k].square;
-        int b = bit_of(s);
-        int i = 0;
-        while (listed[i] != s) i++;
-        const child_boards& c = kids[i];
-        order_play(s, b, discs);
-        uint64_t child_p = o & ~c.flips, child_o = p | c.flips | (uint64_t(1) << b);
-        int32_t v;
-        if constexpr (E == 3)
-            v = -two_empties(child_p, child_o, c.replies, depth - 1, -beta, -best);
-        else
-            v = -small_node<E - 1>(child_p, child_o, c.replies, depth - 1, -beta, -best);
-        if (v > best) {
-            best = v;
-            move_stack[t].square = s;
-        }
-    }
-    move_top = t;
-    return best;
-}
+int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
+             int32_t beta);
 
 // A node of the tree, handed to the cheapest code that walks it exactly. legal is the side
 // to move's mobility: the parent found it for the move's ordering key.
@@ -331,15 +268,19 @@ inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32
         return last_square(p, o, e, legal ? bb::last_flip_count(p, e) : 0, depth, alpha, beta);
     }
     if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
-    if (discs == 61 && depth >= 3) return small_node<3>(p, o, legal, depth, alpha, beta);
-    if (discs == 60 && depth >= 4) return small_node<4>(p, o, legal, depth, alpha, beta);
-    return general_node(p, o, legal, discs, depth, alpha, beta);
+    if (discs == 61 && depth >= 3) return walk<3>(p, o, legal, discs, depth, alpha, beta);
+    if (discs == 60 && depth >= 4) return walk<4>(p, o, legal, discs, depth, alpha, beta);
+    return walk<0>(p, o, legal, discs, depth, alpha, beta);
 }
 
-int32_t general_node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth,
-                     int32_t alpha, int32_t beta) {
+// The general node for E = 0; for E = 3 or more, a node with E empty squares and depth >= E,
+// whose children are known to be the nodes for E - 1, so they are called without the choice.
+template <int E>
+int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
+             int32_t beta) {
+    if (E) discs = 64 - E;
     search_nodes++;
-    if (depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
+    if (!E && depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
     int32_t t = move_top, n = t;
     // The legal squares' positions in square_order, walked upwards: the walk's swaps touch
     // only positions already passed, so this is the order a scan of the list would meet.
@@ -371,7 +312,7 @@ int32_t general_node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int3
     move_stack_high = std::max(move_stack_high, n + 1);
     if (n == t) {
         if (uint64_t other = bb::mobility(o, p)) {
-            int32_t r = node(o, p, other, discs, depth, -beta, -alpha);
+            int32_t r = walk<E>(o, p, other, discs, depth, -beta, -alpha);
             move_stack[t].square = 0;
             return -r;
         }
@@ -385,8 +326,14 @@ int32_t general_node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int3
         int b = bit_of(s);
         const child_boards& c = kids[b];
         order_play(s, b, discs);
-        int32_t v = -node(o & ~c.flips, p | c.flips | (uint64_t(1) << b), c.replies, discs + 1,
-                          depth - 1, -beta, -best);
+        uint64_t child_p = o & ~c.flips, child_o = p | c.flips | (uint64_t(1) << b);
+        int32_t v;
+        if constexpr (E == 3)
+            v = -two_empties(child_p, child_o, c.replies, depth - 1, -beta, -best);
+        else if constexpr (E > 3)
+            v = -walk<E - 1>(child_p, child_o, c.replies, discs + 1, depth - 1, -beta, -best);
+        else
+            v = -node(child_p, child_o, c.replies, discs + 1, depth - 1, -beta, -best);
         if (v > best) {
             best = v;
             move_stack[t].square = s;
