@@ -270,6 +270,8 @@ inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32
     if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
     if (discs == 61 && depth >= 3) return walk<3>(p, o, legal, discs, depth, alpha, beta);
     if (discs == 60 && depth >= 4) return walk<4>(p, o, legal, discs, depth, alpha, beta);
+    if (discs == 59 && depth >= 5) return walk<5>(p, o, legal, discs, depth, alpha, beta);
+    if (discs == 58 && depth >= 6) return walk<6>(p, o, legal, discs, depth, alpha, beta);
     return walk<0>(p, o, legal, discs, depth, alpha, beta);
 }
 
