@@ -259,6 +259,20 @@ template <int E>
 int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
              int32_t beta);
 
+// Up to this many empty squares a node that searches to the end has a walk of its own.
+constexpr int SMALLEST_GENERAL = 9;
+
+template <int E>
+inline int32_t walk_from(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth,
+                         int32_t alpha, int32_t beta) {
+    if constexpr (E >= SMALLEST_GENERAL) {
+        return walk<0>(p, o, legal, discs, depth, alpha, beta);
+    } else {
+        if (discs == 64 - E && depth >= E) return walk<E>(p, o, legal, discs, depth, alpha, beta);
+        return walk_from<E + 1>(p, o, legal, discs, depth, alpha, beta);
+    }
+}
+
 // A node of the tree, handed to the cheapest code that walks it exactly. legal is the side
 // to move's mobility: the parent found it for the move's ordering key.
 inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth,
@@ -268,11 +282,7 @@ inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32
         return last_square(p, o, e, legal ? bb::last_flip_count(p, e) : 0, depth, alpha, beta);
     }
     if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
-    if (discs == 61 && depth >= 3) return walk<3>(p, o, legal, discs, depth, alpha, beta);
-    if (discs == 60 && depth >= 4) return walk<4>(p, o, legal, discs, depth, alpha, beta);
-    if (discs == 59 && depth >= 5) return walk<5>(p, o, legal, discs, depth, alpha, beta);
-    if (discs == 58 && depth >= 6) return walk<6>(p, o, legal, discs, depth, alpha, beta);
-    return walk<0>(p, o, legal, discs, depth, alpha, beta);
+    return walk_from<3>(p, o, legal, discs, depth, alpha, beta);
 }
 
 // The general node for E = 0; for E = 3 or more, a node with E empty squares and depth >= E,
