@@ -189,27 +189,25 @@ inline int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, 
 int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
                     int32_t beta) {
     search_nodes++;
-    int32_t t = move_top, n = t;
-    uint64_t empty = ~(p | o);
-    child_boards kids[2];
-    int32_t listed[2];
-    int others[2];
-    for (int32_t q = 62; q < 64; q++) {
-        int32_t s = square_order[q];
-        int b = bit_of(s);
-        uint64_t m = uint64_t(1) << b;
-        if (!(legal & m)) continue;
-        order_play(s, b, 62);
-        uint64_t f = bb::flips(p, o, b);
-        // The child's only empty square is the other one: a reply there is its mobility.
-        int other = __builtin_ctzll(empty & ~m);
-        uint64_t r = bb::last_flip_count(o & ~f, other);  // the reply's flips
-        kids[n - t] = {f, r};
-        listed[n - t] = s;
-        others[n - t] = other;
-        n++;
-        move_stack[n] = {s, r != 0};
+    int32_t t = move_top;
+    int32_t s0 = square_order[62], s1 = square_order[63];
+    int b0 = bit_of(s0), b1 = bit_of(s1);
+    bool legal0 = legal >> b0 & 1, legal1 = legal >> b1 & 1;
+    // Each move's flips, and the flips of the reply on the other square, the child's only
+    // move if it has one.
+    uint64_t f0 = 0, f1 = 0;
+    int r0 = 0, r1 = 0;
+    if (legal0) {
+        f0 = bb::flips(p, o, b0);
+        r0 = bb::last_flip_count(o & ~f0, b1);
+        move_stack[t + 1] = {s0, r0 != 0};
     }
+    if (legal1) {
+        f1 = bb::flips(p, o, b1);
+        r1 = bb::last_flip_count(o & ~f1, b0);
+        move_stack[t + 1 + legal0] = {s1, r1 != 0};
+    }
+    int32_t n = t + legal0 + legal1;
     move_stack_high = std::max(move_stack_high, n + 1);
     if (n == t) {
         if (uint64_t other = bb::mobility(o, p)) {
@@ -219,18 +217,25 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
         }
         return finished_score(p, o);
     }
-    if (n == t + 2 && move_stack[n].score <= move_stack[t + 1].score)
-        std::swap(move_stack[n], move_stack[t + 1]);
+    // Listing s1 swapped it to position 62; sort_moves swaps two equal keys too.
+    bool first1 = legal1;
+    if (legal0 && legal1) {
+        if ((r1 != 0) <= (r0 != 0))
+            std::swap(move_stack[t + 1], move_stack[t + 2]);
+        else
+            first1 = false;
+    }
     move_top = n + 1;
     int32_t best = alpha;
-    for (int32_t k = t + 1; k <= n && best < beta; k++) {
-        int32_t s = move_stack[k].square;
-        int b = bit_of(s);
-        int i = s == listed[0] ? 0 : 1;
-        const child_boards& c = kids[i];
-        order_play(s, b, 62);
-        int32_t v = -last_square(o & ~c.flips, p | c.flips | (uint64_t(1) << b), others[i],
-                                 static_cast<int>(c.replies), depth - 1, -beta, -best);
+    for (int k = 0; k < n - t && best < beta; k++) {
+        bool one = k == 0 ? first1 : !first1;  // the move on s1
+        int32_t s = one ? s1 : s0;
+        int b = one ? b1 : b0, e = one ? b0 : b1;
+        uint64_t f = one ? f1 : f0;
+        square_order[62] = s, square_order[63] = one ? s0 : s1;
+        order_pos[b] = 62, order_pos[e] = 63;
+        int32_t v = -last_square(o & ~f, p | f | (uint64_t(1) << b), e, one ? r1 : r0, depth - 1,
+                                 -beta, -best);
         if (v > best) {
             best = v;
             move_stack[t].square = s;
