@@ -15,7 +15,7 @@ void sort_moves(int32_t lo, int32_t hi) { quicksort_by_score(move_stack, lo, hi)
 bool avx2_search_runs() {
 #ifdef KALTORA_AVX2_SEARCH
     static const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-                             __builtin_cpu_supports("bmi");
+                             __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     return runs;
 #else
     return false;
