@@ -45,13 +45,37 @@ signature run(root_fn root) {
 constexpr uint64_t SIGNATURE_NODES = 7423814;
 const char* const SIGNATURE_MOVES = "c8:1 b5:1 g1:46 b3:38 d2:24 c8:-6 f3:1 h8:-116 ";
 
-TEST(BenchSignature, EveryBuildOfTheSearchWalksTheCommittedTree) {
+std::vector<std::pair<const char*, root_fn>> every_build() {
     std::vector<std::pair<const char*, root_fn>> roots = {{"generic", search_root_generic}};
     if (avx2_search_runs()) roots.push_back({"avx2", search_root_avx2});
+    return roots;
+}
+
+TEST(BenchSignature, EveryBuildOfTheSearchWalksTheCommittedTree) {
+    auto roots = every_build();
     for (auto& [name, root] : roots) {
         signature sig = run(root);
         EXPECT_EQ(sig.nodes, SIGNATURE_NODES) << name;
         EXPECT_EQ(sig.moves, SIGNATURE_MOVES) << name;
+    }
+}
+
+// The fallback search after a finished game meets a full board at depth > 0: one node, the
+// finished game's score (40 against 24 discs: 16 + 100), nothing listed or reordered.
+TEST(BenchSignature, EveryBuildScoresAFullBoardWithoutTouchingTheOrder) {
+    const std::string full = std::string(40, 'X') + std::string(24, 'O') + " X";
+    for (auto& [name, root] : every_build()) {
+        rev_board g;
+        std::string error;
+        ASSERT_TRUE(set_position(g, full, error)) << error;
+        std::vector<int32_t> order(square_order, square_order + 64);
+        search_mode = MODE_MIDGAME;
+        move_stack[0].square = -1;
+        uint64_t before = search_nodes;
+        EXPECT_EQ(root(g, 3, -32767, 32767), 116) << name;
+        EXPECT_EQ(search_nodes - before, 1u) << name;
+        EXPECT_EQ(move_stack[0].square, -1) << name;
+        EXPECT_EQ(std::vector<int32_t>(square_order, square_order + 64), order) << name;
     }
 }
 

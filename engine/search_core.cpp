@@ -310,11 +310,12 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         positions |= uint64_t(1) << order_pos[__builtin_ctzll(x)];
     child_boards* kids = children[discs];
     // make_move and undo_move of each listed square swap it with position `discs`: the
-    // square held there moves on to each listed square's place in turn.
-    int32_t held = square_order[discs];
-    int held_bit = bit_of(held);
-    for (; positions; positions &= positions - 1) {
-        int32_t q = __builtin_ctzll(positions);
+    // square held there moves on to each listed square's place in turn. A full board, which
+    // the fallback search after a finished game may meet, has no position `discs`.
+    int32_t held = positions ? square_order[discs] : 0;
+    int held_bit = positions ? bit_of(held) : 0;
+    for (uint64_t x = positions; x; x &= x - 1) {
+        int32_t q = __builtin_ctzll(x);
         int32_t s = square_order[q];
         int b = bit_of(s);
         square_order[q] = held;
@@ -327,8 +328,10 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         n++;
         move_stack[n] = {s, bb::popcount(r)};
     }
-    square_order[discs] = held;
-    order_pos[held_bit] = discs;
+    if (positions) {
+        square_order[discs] = held;
+        order_pos[held_bit] = discs;
+    }
     // A passing child writes its slot at n + 1 too.
     move_stack_high = std::max(move_stack_high, n + 1);
     if (n == t) {
