@@ -13,14 +13,15 @@
 // The search runs on bitboards of the side to move (p) and its opponent (o), and keeps
 // square_order exactly as the mailbox make_move would, since that order decides ties.
 // Measured on the 15-core EPYC while four other builds and test runs shared it, best of
-// three, nodes/s. `kaltora-engine bench` (AVX2): self-play games 11.9M, 16-18 empties 14.9M,
-// hard choices 25.4M; the same runs gave the walk without the nodes for few empty squares,
-// the counted last square and the sort tables 10.0M, 12.6M and 19.4M. `search_bench`:
+// three, nodes/s. `kaltora-engine bench` (AVX2): self-play games 11.2M, 16-18 empties 14.6M,
+// hard choices 24.9M; the same runs gave the walk without the nodes for few empty squares,
+// the counted last square and the sort tables 10.1M, 12.7M and 18.5M. `search_bench`:
 //                       endgame set   midgame set
 //   mailbox walk            2.1M         0.18M
 //   this file, x86-64      14.7M         2.9M
 //   this file, AVX2        17.5M         3.7M
-// Instructions (callgrind) for the bench signature's workload, AVX2: 2.44 G before, 1.85 G.
+// Instructions (callgrind) for the bench signature's workload: AVX2 2.44 G before, 1.84 G
+// now; x86-64 4.91 G before (with popcnt), 4.04 G now (without).
 namespace {
 
 int32_t order_pos[64];  // position in square_order of each square, by bit
