@@ -11,6 +11,7 @@
 #include "position.h"
 #include "reference_search.h"
 #include "search.h"
+#include "search_root.h"
 #include "state.h"
 
 namespace {
@@ -44,7 +45,9 @@ const workload& endgame() {
     return w;
 }
 
-template <bool reference>
+enum path { PLAIN, DISPATCHED, GENERIC };
+
+template <path how>
 void run(benchmark::State& st, const workload& (*make)()) {
     reset_engine_state();
     const workload& w = make();
@@ -57,13 +60,15 @@ void run(benchmark::State& st, const workload& (*make)()) {
             search_plan plan = plan_for(w.level, 64 - g.discs);
             search_mode = plan.mode;
             move_stack[0].square = -1;
-            if (reference) {
+            if (how == PLAIN) {
                 reference_nodes = 0;
                 benchmark::DoNotOptimize(reference_search(g, plan.depth, plan.alpha, plan.beta));
                 nodes += reference_nodes;
             } else {
                 uint64_t before = search_nodes;
-                benchmark::DoNotOptimize(g.search(plan.depth, plan.alpha, plan.beta));
+                benchmark::DoNotOptimize(
+                    how == GENERIC ? search_root_generic(g, plan.depth, plan.alpha, plan.beta)
+                                   : g.search(plan.depth, plan.alpha, plan.beta));
                 nodes += search_nodes - before;
             }
         }
@@ -72,15 +77,20 @@ void run(benchmark::State& st, const workload& (*make)()) {
     st.counters["nodes"] = double(nodes) / double(st.iterations());
 }
 
-void midgame_plain(benchmark::State& s) { run<true>(s, midgame); }
-void midgame_engine(benchmark::State& s) { run<false>(s, midgame); }
-void endgame_plain(benchmark::State& s) { run<true>(s, endgame); }
-void endgame_engine(benchmark::State& s) { run<false>(s, endgame); }
+// The engine as the game runs it, and its build for any x86-64 on the same processor.
+void midgame_plain(benchmark::State& s) { run<PLAIN>(s, midgame); }
+void midgame_engine(benchmark::State& s) { run<DISPATCHED>(s, midgame); }
+void midgame_generic(benchmark::State& s) { run<GENERIC>(s, midgame); }
+void endgame_plain(benchmark::State& s) { run<PLAIN>(s, endgame); }
+void endgame_engine(benchmark::State& s) { run<DISPATCHED>(s, endgame); }
+void endgame_generic(benchmark::State& s) { run<GENERIC>(s, endgame); }
 
 }  // namespace
 
 BENCHMARK(midgame_plain)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(midgame_engine)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(midgame_generic)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(endgame_plain)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(endgame_engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(endgame_generic)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -2,6 +2,9 @@
 // Bit y * 8 + x is square (x, y).
 #pragma once
 #include <cstdint>
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 namespace bb {
 // Each instruction set's build gets its own names, so the linker never mixes the two.
@@ -15,10 +18,29 @@ constexpr uint64_t NOT_A = 0xfefefefefefefefeULL;  // every column but x = 0
 constexpr uint64_t NOT_H = 0x7f7f7f7f7f7f7f7fULL;  // every column but x = 7
 constexpr uint64_t INNER = NOT_A & NOT_H;
 
+#ifdef __POPCNT__
 inline int popcount(uint64_t b) { return __builtin_popcountll(b); }
+#else
+// The plain build runs on every x86-64, and the library's popcount is a call.
+inline int popcount(uint64_t b) {
+    b -= (b >> 1) & 0x5555555555555555ULL;
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+}
+#endif
 
-inline int bit_of_index(int32_t index) { return (index / 10 - 1) * 8 + index % 10 - 1; }
-inline int32_t index_of_bit(int b) { return b % 8 + 10 * (b / 8) + 11; }
+constexpr int bit_of_index(int32_t index) { return (index / 10 - 1) * 8 + index % 10 - 1; }
+constexpr int32_t index_of_bit(int b) { return b % 8 + 10 * (b / 8) + 11; }
+
+// bit_of_index as a table, for the search's inner loop; frame entries are unused.
+struct index_bits {
+    int8_t bit[100] = {};
+    constexpr index_bits() {
+        for (int b = 0; b < 64; b++) bit[index_of_bit(b)] = static_cast<int8_t>(b);
+    }
+};
+inline constexpr index_bits BIT_OF_INDEX{};
 
 // Shifts that move every disc one step in a direction, dropping what leaves the board.
 inline uint64_t east(uint64_t b) { return (b << 1) & NOT_A; }
@@ -33,18 +55,26 @@ inline uint64_t north_west(uint64_t b) { return (b >> 9) & NOT_H; }
 // Squares where the player p captures something of o.
 #ifdef __AVX2__
 typedef uint64_t u64x4 __attribute__((vector_size(32)));
+
+// The four lanes or-ed together, in the fewest instructions.
+inline uint64_t or_lanes(u64x4 v) {
+    __m128i x =
+        _mm_or_si128(_mm256_castsi256_si128(__m256i(v)), _mm256_extracti128_si256(__m256i(v), 1));
+    return uint64_t(_mm_cvtsi128_si64(_mm_or_si128(x, _mm_unpackhi_epi64(x, x))));
+}
+
 inline uint64_t mobility(uint64_t p, uint64_t o) {
     const u64x4 shift = {1, 8, 7, 9}, shift2 = {2, 16, 14, 18};
-    uint64_t h = o & INNER;
-    const u64x4 mask = {h, o, h, h};
+    // o for the vertical lane, o without its edge columns for the others
+    const u64x4 mask = u64x4(_mm256_blend_epi32(_mm256_set1_epi64x(int64_t(o & INNER)),
+                                                _mm256_set1_epi64x(int64_t(o)), 0x0c));
     const u64x4 pp = {p, p, p, p};
     u64x4 l = mask & (pp << shift), r = mask & (pp >> shift);
     l |= mask & (l << shift), r |= mask & (r >> shift);
     u64x4 ml = mask & (mask << shift), mr = mask & (mask >> shift);
     l |= ml & (l << shift2), r |= mr & (r >> shift2);
     l |= ml & (l << shift2), r |= mr & (r >> shift2);
-    u64x4 m = (l << shift) | (r >> shift);
-    return (m[0] | m[1] | m[2] | m[3]) & ~(p | o);
+    return or_lanes((l << shift) | (r >> shift)) & ~(p | o);
 }
 #else
 inline uint64_t mobility(uint64_t p, uint64_t o) {
@@ -81,6 +111,44 @@ struct ray_table {
 };
 inline constexpr ray_table RAYS{};
 
+// The discs the mover flips by playing on the last empty square, counted line by line:
+// with every other square filled, the mover's discs alone decide each of the four lines.
+// count[i][x]: discs flipped in a line of eight by playing square i, x the mover's discs on
+// it and every other square the opponent's; squares off a short line read as opponent discs
+// that no own disc follows, so they flip nothing.
+struct last_flip_table {
+    uint8_t count[8][256] = {};
+    uint64_t diagonal[64] = {}, anti_diagonal[64] = {};  // the lines through each square
+    constexpr last_flip_table() {
+        for (int i = 0; i < 8; i++)
+            for (int x = 0; x < 256; x++)
+                for (int dir = -1; dir <= 1; dir += 2) {
+                    int j = i + dir;
+                    while (j >= 0 && j < 8 && !(x >> j & 1)) j += dir;
+                    if (j >= 0 && j < 8) count[i][x] += static_cast<uint8_t>((j - i) * dir - 1);
+                }
+        for (int b = 0; b < 64; b++) {
+            diagonal[b] = RAYS.rays[b][3] | RAYS.rays[b][7] | uint64_t(1) << b;
+            anti_diagonal[b] = RAYS.rays[b][1] | RAYS.rays[b][5] | uint64_t(1) << b;
+        }
+    }
+};
+inline constexpr last_flip_table LAST_FLIPS{};
+
+// How many discs the owner of x flips by playing on e, the board's one empty square.
+inline int last_flip_count(uint64_t x, int e) {
+    const uint64_t BYTES = 0x0101010101010101ULL;
+    int ex = e & 7, ey = e >> 3;
+    // A column's squares gathered into the top byte, row y at bit y; a diagonal's, which
+    // lie in different columns, by summing all eight bytes.
+    unsigned row = (x >> (e & 56)) & 0xff;
+    unsigned column = (((x >> ex) & BYTES) * 0x0102040810204080ULL) >> 56;
+    unsigned diagonal = ((x & LAST_FLIPS.diagonal[e]) * BYTES) >> 56;
+    unsigned anti_diagonal = ((x & LAST_FLIPS.anti_diagonal[e]) * BYTES) >> 56;
+    return LAST_FLIPS.count[ex][row] + LAST_FLIPS.count[ey][column] +
+           LAST_FLIPS.count[ex][diagonal] + LAST_FLIPS.count[ex][anti_diagonal];
+}
+
 // Discs of o that p flips by playing on bit b: along each ray the first square that is not
 // o must be p, and everything before it flips. Branch-free, since whether a ray flips is
 // data the processor cannot predict.
@@ -93,13 +161,16 @@ inline uint64_t flips(uint64_t p, uint64_t o, int b) {
     __builtin_memcpy(&down, RAYS.rays[b] + 4, sizeof down);
     u64x4 x = up & ~oo;
     u64x4 first = x & (zero - x);
-    u64x4 f = (first - one) & up & ((first & pp) != zero);
-    // The highest bit of each lane: smear it downwards, then keep the top of the smear.
+    u64x4 f = (first - one) & up & ~((first & pp) == zero);
+    // Smear the squares that are not o along each ray's own step: what stays clear of the
+    // smear on the ray is the run of o next to b, and the square after the run must be p.
+    const u64x4 step = {1, 7, 8, 9}, step2 = {2, 14, 16, 18}, step4 = {4, 28, 32, 36};
     u64x4 y = down & ~oo;
-    y |= y >> 1, y |= y >> 2, y |= y >> 4, y |= y >> 8, y |= y >> 16, y |= y >> 32;
-    u64x4 last = y & ~(y >> 1);
-    f |= down & ~(last + last - one) & ((last & pp) != zero);
-    return f[0] | f[1] | f[2] | f[3];
+    y |= y >> step, y |= y >> step2, y |= y >> step4;
+    u64x4 run = down & ~y;
+    const u64x4 bb = {uint64_t(1) << b, uint64_t(1) << b, uint64_t(1) << b, uint64_t(1) << b};
+    f |= run & ~((((run | bb) >> step) & down & pp) == zero);
+    return or_lanes(f);
 }
 #else
 inline uint64_t flips(uint64_t p, uint64_t o, int b) {

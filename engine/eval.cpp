@@ -57,11 +57,7 @@ int32_t rev_board::disc_difference() const {
 int32_t rev_board::final_score() const {
     int32_t own = side == DARK ? dark_count : light_count;
     int32_t other = side == DARK ? light_count : dark_count;
-    if (own != 0 && other != 0) {
-        int32_t d = own - other;
-        return d > 0 ? d + 100 : d < 0 ? d - 100 : 0;
-    }
-    return other == 0 ? 10000 : -10000;
+    return final_score_of(own, other);
 }
 
 int32_t rev_board::wld_sign() const {

@@ -6,37 +6,92 @@
 #include "bitboard.h"
 #include "board.h"
 #include "eval.h"
+#include "move_sort.h"
 #include "search.h"
 #include "search_root.h"
 
 // The search runs on bitboards of the side to move (p) and its opponent (o), and keeps
 // square_order exactly as the mailbox make_move would, since that order decides ties.
-// Measured with `kaltora-engine bench` and `search_bench` (15-core EPYC, 2.4 GHz), nodes/s:
-//                       self-play games   16-18 empties   midgame positions
-//   mailbox walk              -               3.9M              0.29M
-//   this file, x86-64       14.3M            16.1M              5.2M
-//   this file, AVX2         21.2M            25.7M              7.6M
+// Measured on the 15-core EPYC while four other builds and test runs shared it, best of
+// three, nodes/s. `kaltora-engine bench` (AVX2): self-play games 11.2M, 16-18 empties 14.6M,
+// hard choices 24.9M; the same runs gave the walk without the nodes for few empty squares,
+// the counted last square and the sort tables 10.1M, 12.7M and 18.5M. `search_bench`:
+//                       endgame set   midgame set
+//   mailbox walk            2.1M         0.18M
+//   this file, x86-64      14.7M         2.9M
+//   this file, AVX2        17.5M         3.7M
+// Instructions (callgrind) for the bench signature's workload: AVX2 2.44 G before, 1.84 G
+// now; x86-64 4.91 G before (with popcnt), 4.04 G now (without).
 namespace {
 
-int32_t order_pos[100];  // position of each board index in square_order
-uint64_t index_bit[100];
+int32_t order_pos[64];  // position in square_order of each square, by bit
 
-// make_move's swap of the played square into position `discs`.
-inline void order_play(int32_t index, int32_t discs) {
-    int32_t q = order_pos[index];
+inline int bit_of(int32_t index) { return bb::BIT_OF_INDEX.bit[index]; }
+
+// make_move's swap of the played square (bit b) into position `discs`.
+inline void order_play(int32_t index, int b, int32_t discs) {
+    int32_t q = order_pos[b];
     int32_t e = square_order[discs];
     square_order[discs] = index;
-    order_pos[index] = discs;
+    order_pos[b] = discs;
     square_order[q] = e;
-    order_pos[e] = q;
+    order_pos[bit_of(e)] = q;
 }
 
-// One mask for each distinct value of square_weights, built from that table.
+// A listed move's flips and its child's mobility, kept from the listing for the search loop
+// in a table per number of discs, so a node needs no arrays of its own: a passing node lists
+// nothing and hands its number of discs on.
+struct child_boards {
+    uint64_t flips, replies;
+};
+child_boards children[65][64];
+
+// Which way each pair of n keys compares (less, equal, greater), as one number.
+template <int N>
+constexpr int comparison_code(const int32_t* key) {
+    int code = 0;
+    for (int i = 0; i < N; i++)
+        for (int j = i + 1; j < N; j++) code = code * 3 + (key[i] > key[j]) - (key[i] < key[j]) + 1;
+    return code;
+}
+
+// The order sort_moves leaves n entries in depends only on how their keys compare, so for
+// short lists a table built by the same quicksort gives it without a call or a branch.
+template <int N>
+struct short_sort {
+    static constexpr int codes(int pairs) { return pairs == 0 ? 1 : 3 * codes(pairs - 1); }
+    int8_t order[codes(N * (N - 1) / 2)][N] = {};
+    constexpr short_sort() {
+        // Keys 0 to N - 1 in every arrangement meet every way the comparisons can fall.
+        int arrangements = 1;
+        for (int i = 0; i < N; i++) arrangements *= N;
+        for (int a = 0; a < arrangements; a++) {
+            move_entry e[N] = {};
+            int32_t key[N] = {};
+            for (int i = 0, x = a; i < N; i++, x /= N) e[i] = {i, key[i] = x % N};
+            quicksort_by_score(e, 0, N - 1);
+            for (int i = 0; i < N; i++) order[comparison_code<N>(key)][i] = int8_t(e[i].square);
+        }
+    }
+    void sort(move_entry* m) const {
+        int32_t key[N];
+        move_entry listed[N];
+        for (int i = 0; i < N; i++) key[i] = m[i].score, listed[i] = m[i];
+        const int8_t* o = order[comparison_code<N>(key)];
+        for (int i = 0; i < N; i++) m[i] = listed[o[i]];
+    }
+};
+constexpr short_sort<3> SORT3{};
+constexpr short_sort<4> SORT4{};
+
+// One mask for each distinct value of square_weights, built from that table by the first
+// search: a constructor run at start-up would run this build's instructions on processors
+// the dispatch keeps away from them.
 struct weight_masks {
     uint64_t mask[8] = {};
     int32_t value[8] = {};
     int count = 0;
-    weight_masks() {
+    void build() {
         for (int32_t i = 11; i <= 88; i++) {
             if (board_frame(i)) continue;
             int k = 0;
@@ -47,7 +102,7 @@ struct weight_masks {
     }
     static bool board_frame(int32_t i) { return i % 10 == 0 || i % 10 == 9; }
 };
-const weight_masks WEIGHTS;
+weight_masks WEIGHTS;
 
 int32_t weights(uint64_t p, uint64_t o) {
     int32_t w = 0;
@@ -75,117 +130,235 @@ int32_t evaluate(uint64_t p, uint64_t o, int32_t own_moves) {
     return own_moves - bb::popcount(bb::mobility(o, p)) + frontier(p, o) + weights(p, o);
 }
 
-int32_t final_score(uint64_t p, uint64_t o) {
-    int32_t own = bb::popcount(p), other = bb::popcount(o);
-    if (own != 0 && other != 0) {
-        int32_t d = own - other;
-        return d > 0 ? d + 100 : d < 0 ? d - 100 : 0;
-    }
-    return other == 0 ? 10000 : -10000;
-}
-
-inline int32_t disc_difference(uint64_t p, uint64_t o) { return bb::popcount(p) - bb::popcount(o); }
-
-inline int32_t wld_sign(uint64_t p, uint64_t o) {
-    int32_t d = disc_difference(p, o);
-    return (d > 0) - (d < 0);
+// A finished game's score, and every mode's but MODE_MIDGAME's at depth 0, from the counts.
+inline int32_t counted_score(int32_t own, int32_t other) {
+    if (search_mode == MODE_MIDGAME) return final_score_of(own, other);
+    int32_t d = own - other;
+    return search_mode == MODE_EXACT ? d : (d > 0) - (d < 0);
 }
 
 int32_t depth_zero_score(uint64_t p, uint64_t o, int32_t own_moves) {
     if (search_mode == MODE_MIDGAME) return evaluate(p, o, own_moves);
-    if (search_mode == MODE_EXACT) return disc_difference(p, o);
-    return wld_sign(p, o);
+    return counted_score(bb::popcount(p), bb::popcount(o));
 }
 
 int32_t finished_score(uint64_t p, uint64_t o) {
-    if (search_mode == MODE_MIDGAME) return final_score(p, o);
-    if (search_mode == MODE_EXACT) return disc_difference(p, o);
-    return wld_sign(p, o);
+    return counted_score(bb::popcount(p), bb::popcount(o));
 }
 
-// node() for a position with one empty square, without the list, the sort and the calls;
-// it counts, records and scores exactly as node() would.
-int32_t last_square(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
-                    int32_t beta) {
+// The value, for the side to move after it, of p's move on e, the last empty square, that
+// flips c discs: the full board is scored from the disc counts.
+inline int32_t full_board_score(uint64_t p, uint64_t o, int e, int c, int32_t depth) {
+    if (depth == 1 && search_mode == MODE_MIDGAME) {
+        uint64_t f = bb::flips(p, o, e);
+        return evaluate(o & ~f, p | f | (uint64_t(1) << e), 0);
+    }
+    return counted_score(bb::popcount(o) - c, bb::popcount(p) + c + 1);
+}
+
+// node() for a position with one empty square, bit e, without the list, the sort and the
+// calls; it counts, records and scores exactly as node() would. c: how many discs p flips
+// on e.
+inline int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, int32_t alpha,
+                           int32_t beta) {
     search_nodes++;
-    if (depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
+    if (depth == 0) return depth_zero_score(p, o, c != 0);
     int32_t t = move_top;
     int32_t s = square_order[63];
-    if (legal) {
+    if (c) {
         move_stack[t + 1] = {s, 0};
         move_stack_high = std::max(move_stack_high, t + 1);
-        int b = __builtin_ctzll(legal);
-        uint64_t f = bb::flips(p, o, b);
-        uint64_t child_p = o & ~f, child_o = p | f | legal;
         search_nodes++;  // the child, on a full board
-        int32_t v = -(depth == 1 ? depth_zero_score(child_p, child_o, 0)
-                                 : finished_score(child_p, child_o));
+        int32_t v = -full_board_score(p, o, e, c, depth);
         if (v > alpha) {
             move_stack[t].square = s;
             return v;
         }
         return alpha;
     }
-    if (uint64_t other = bb::mobility(o, p)) {
-        int32_t r = last_square(o, p, other, depth, -beta, -alpha);
+    if (int other = bb::last_flip_count(o, e)) {
+        // The pass, and the opponent's node as this function would walk it with the window
+        // (-beta, -alpha); its record of s in the slot gives way to the pass's 0.
+        search_nodes += 2;  // the opponent's node and the full board
+        move_stack[t + 1] = {s, 0};
+        move_stack_high = std::max(move_stack_high, t + 1);
+        int32_t v = -full_board_score(o, p, e, other, depth);
         move_stack[t].square = 0;
-        return -r;
+        return v > -beta ? -v : beta;
     }
     return finished_score(p, o);
 }
 
-// legal is the side to move's mobility: the parent found it for the move's ordering key.
-int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
-             int32_t beta) {
-    if (discs == 63) return last_square(p, o, legal, depth, alpha, beta);
+// node() for two empty squares and depth >= 2: at most two moves, no loop, no sort call;
+// it counts, lists, records and reorders exactly as node() would.
+int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                    int32_t beta) {
     search_nodes++;
-    if (depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
-    int32_t t = move_top, n = t;
-    // The legal squares' positions in square_order, walked upwards: the walk's swaps touch
-    // only positions already passed, so this is the order a scan of the list would meet.
-    uint64_t positions = 0;
-    for (uint64_t x = legal; x; x &= x - 1)
-        positions |= uint64_t(1) << order_pos[bb::index_of_bit(__builtin_ctzll(x))];
-    // By bit, so the search loop need not find them again.
-    uint64_t flipped[64], replies[64];
-    for (; positions; positions &= positions - 1) {
-        int32_t s = square_order[__builtin_ctzll(positions)];
-        uint64_t m = index_bit[s];
-        n++;
-        move_stack[n].square = s;
-        order_play(s, discs);
-        int b = __builtin_ctzll(m);
-        uint64_t f = bb::flips(p, o, b);
-        flipped[b] = f;
-        replies[b] = discs < 63 ? bb::mobility(o & ~f, p | f | m) : 0;
-        move_stack[n].score = bb::popcount(replies[b]);
+    int32_t t = move_top;
+    int32_t s0 = square_order[62], s1 = square_order[63];
+    int b0 = bit_of(s0), b1 = bit_of(s1);
+    bool legal0 = legal >> b0 & 1, legal1 = legal >> b1 & 1;
+    // Each move's flips, and the flips of the reply on the other square, the child's only
+    // move if it has one.
+    uint64_t f0 = 0, f1 = 0;
+    int r0 = 0, r1 = 0;
+    if (legal0) {
+        f0 = bb::flips(p, o, b0);
+        r0 = bb::last_flip_count(o & ~f0, b1);
+        move_stack[t + 1] = {s0, r0 != 0};
     }
-    // A passing child writes its slot at n + 1 too.
+    if (legal1) {
+        f1 = bb::flips(p, o, b1);
+        r1 = bb::last_flip_count(o & ~f1, b0);
+        move_stack[t + 1 + legal0] = {s1, r1 != 0};
+    }
+    int32_t n = t + legal0 + legal1;
     move_stack_high = std::max(move_stack_high, n + 1);
     if (n == t) {
         if (uint64_t other = bb::mobility(o, p)) {
-            int32_t r = node(o, p, other, discs, depth, -beta, -alpha);
+            int32_t r = two_empties(o, p, other, depth, -beta, -alpha);
             move_stack[t].square = 0;
             return -r;
         }
         return finished_score(p, o);
     }
-    // What sort_moves does to one or two entries, without the call; equal keys swap too.
+    // Listing s1 swapped it to position 62; sort_moves swaps two equal keys too.
+    bool first1 = legal1;
+    if (legal0 && legal1) {
+        if ((r1 != 0) <= (r0 != 0))
+            std::swap(move_stack[t + 1], move_stack[t + 2]);
+        else
+            first1 = false;
+    }
+    move_top = n + 1;
+    int32_t best = alpha;
+    for (int k = 0; k < n - t && best < beta; k++) {
+        bool one = k == 0 ? first1 : !first1;  // the move on s1
+        int32_t s = one ? s1 : s0;
+        int b = one ? b1 : b0, e = one ? b0 : b1;
+        uint64_t f = one ? f1 : f0;
+        square_order[62] = s, square_order[63] = one ? s0 : s1;
+        order_pos[b] = 62, order_pos[e] = 63;
+        int32_t v = -last_square(o & ~f, p | f | (uint64_t(1) << b), e, one ? r1 : r0, depth - 1,
+                                 -beta, -best);
+        if (v > best) {
+            best = v;
+            move_stack[t].square = s;
+        }
+    }
+    move_top = t;
+    return best;
+}
+
+// What sort_moves does to the list t + 1 .. n, without the call for up to four entries;
+// two equal keys swap too.
+inline void sort_list(int32_t t, int32_t n) {
     if (n == t + 2) {
         if (move_stack[n].score <= move_stack[t + 1].score)
             std::swap(move_stack[n], move_stack[t + 1]);
-    } else if (n > t + 2) {
+    } else if (n == t + 3) {
+        SORT3.sort(move_stack + t + 1);
+    } else if (n == t + 4) {
+        SORT4.sort(move_stack + t + 1);
+    } else if (n > t + 4) {
         sort_moves(t + 1, n);
     }
+}
+
+template <int E>
+int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
+             int32_t beta);
+
+// Up to this many empty squares a node that searches to the end has a walk of its own.
+constexpr int SMALLEST_GENERAL = 9;
+
+template <int E>
+inline int32_t walk_from(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth,
+                         int32_t alpha, int32_t beta) {
+    if constexpr (E >= SMALLEST_GENERAL) {
+        return walk<0>(p, o, legal, discs, depth, alpha, beta);
+    } else {
+        if (discs == 64 - E && depth >= E) return walk<E>(p, o, legal, discs, depth, alpha, beta);
+        return walk_from<E + 1>(p, o, legal, discs, depth, alpha, beta);
+    }
+}
+
+// A node of the tree, handed to the cheapest code that walks it exactly. legal is the side
+// to move's mobility: the parent found it for the move's ordering key.
+inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth,
+                    int32_t alpha, int32_t beta) {
+    if (discs == 63) {
+        int e = __builtin_ctzll(~(p | o));
+        return last_square(p, o, e, legal ? bb::last_flip_count(p, e) : 0, depth, alpha, beta);
+    }
+    if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
+    return walk_from<3>(p, o, legal, discs, depth, alpha, beta);
+}
+
+// The general node for E = 0; for E = 3 or more, a node with E empty squares and depth >= E,
+// whose children are known to be the nodes for E - 1, so they are called without the choice.
+template <int E>
+int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
+             int32_t beta) {
+    if (E) discs = 64 - E;
+    search_nodes++;
+    if (!E && depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
+    int32_t t = move_top, n = t;
+    // The legal squares' positions in square_order, walked upwards: the walk's swaps touch
+    // only positions already passed, so this is the order a scan of the list would meet.
+    uint64_t positions = 0;
+    for (uint64_t x = legal; x; x &= x - 1)
+        positions |= uint64_t(1) << order_pos[__builtin_ctzll(x)];
+    child_boards* kids = children[discs];
+    // make_move and undo_move of each listed square swap it with position `discs`: the
+    // square held there moves on to each listed square's place in turn. A full board, which
+    // the fallback search after a finished game may meet, has no position `discs`.
+    int32_t held = positions ? square_order[discs] : 0;
+    int held_bit = positions ? bit_of(held) : 0;
+    for (uint64_t x = positions; x; x &= x - 1) {
+        int32_t q = __builtin_ctzll(x);
+        int32_t s = square_order[q];
+        int b = bit_of(s);
+        square_order[q] = held;
+        order_pos[held_bit] = q;
+        held = s, held_bit = b;
+        uint64_t m = uint64_t(1) << b;
+        uint64_t f = bb::flips(p, o, b);
+        uint64_t r = bb::mobility(o & ~f, p | f | m);
+        kids[b] = {f, r};
+        n++;
+        move_stack[n] = {s, bb::popcount(r)};
+    }
+    if (positions) {
+        square_order[discs] = held;
+        order_pos[held_bit] = discs;
+    }
+    // A passing child writes its slot at n + 1 too.
+    move_stack_high = std::max(move_stack_high, n + 1);
+    if (n == t) {
+        if (uint64_t other = bb::mobility(o, p)) {
+            int32_t r = walk<E>(o, p, other, discs, depth, -beta, -alpha);
+            move_stack[t].square = 0;
+            return -r;
+        }
+        return finished_score(p, o);
+    }
+    sort_list(t, n);
     move_top = n + 1;
     int32_t best = alpha;
     for (int32_t k = t + 1; k <= n && best < beta; k++) {
         int32_t s = move_stack[k].square;
-        uint64_t m = index_bit[s];
-        int b = __builtin_ctzll(m);
-        uint64_t f = flipped[b];
-        order_play(s, discs);
-        int32_t v = -node(o & ~f, p | f | m, replies[b], discs + 1, depth - 1, -beta, -best);
+        int b = bit_of(s);
+        const child_boards& c = kids[b];
+        order_play(s, b, discs);
+        uint64_t child_p = o & ~c.flips, child_o = p | c.flips | (uint64_t(1) << b);
+        int32_t v;
+        if constexpr (E == 3)
+            v = -two_empties(child_p, child_o, c.replies, depth - 1, -beta, -best);
+        else if constexpr (E > 3)
+            v = -walk<E - 1>(child_p, child_o, c.replies, discs + 1, depth - 1, -beta, -best);
+        else
+            v = -node(child_p, child_o, c.replies, discs + 1, depth - 1, -beta, -best);
         if (v > best) {
             best = v;
             move_stack[t].square = s;
@@ -198,12 +371,12 @@ int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
 }  // namespace
 
 int32_t SEARCH_ROOT(const rev_board& g, int32_t depth, int32_t alpha, int32_t beta) {
+    if (WEIGHTS.count == 0) WEIGHTS.build();
     uint64_t own = 0, other = 0;
     for (int32_t q = 0; q < 64; q++) {
         int32_t s = square_order[q];
-        order_pos[s] = q;
-        uint64_t m = uint64_t(1) << bb::bit_of_index(s);
-        index_bit[s] = m;
+        order_pos[bit_of(s)] = q;
+        uint64_t m = uint64_t(1) << bit_of(s);
         if (board[s] == g.side)
             own |= m;
         else if (board[s] != EMPTY)

@@ -82,7 +82,7 @@ TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
     using root_fn = int32_t (*)(const rev_board&, int32_t, int32_t, int32_t);
     std::vector<std::pair<const char*, root_fn>> roots = {{"generic", search_root_generic}};
 #ifdef KALTORA_AVX2_SEARCH
-    if (__builtin_cpu_supports("avx2")) roots.push_back({"avx2", search_root_avx2});
+    if (avx2_search_runs()) roots.push_back({"avx2", search_root_avx2});
 #endif
     struct Plan {
         int32_t empties, mode, depth, alpha, beta;

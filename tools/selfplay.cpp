@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "board.h"
 #include "choice.h"
@@ -16,6 +17,7 @@ namespace {
 std::string transcript;
 bool print_stats = false;
 bool checking = false;
+std::vector<double> move_ms;  // every computer move's time, for the summary of --stats
 
 struct check_totals {
     long games = 0, moves = 0, searches = 0;
@@ -45,6 +47,7 @@ void stats_line(const move_choice& c) {
         check_now("after a search", CHECK_HISTORY);
     }
     if (!print_stats) return;
+    move_ms.push_back(c.ms);
     std::fprintf(stderr,
                  "move %d side %c empties %d mode %s depth %d value %d nodes %llu ms %.3f\n",
                  g.discs - 3, g.side == DARK ? 'X' : 'O', 64 - g.discs, mode_name(c.mode), c.depth,
@@ -111,6 +114,13 @@ int cmd_play(std::vector<std::string> args) {
         }
         std::printf("%s %d-%d\n", transcript.c_str(), g.dark_count, g.light_count);
         if (int status = lost_output()) return status;
+    }
+    if (print_stats && !move_ms.empty()) {
+        // The waits a person feels: the longest, and the time 99.9 % of the moves stay within.
+        std::sort(move_ms.begin(), move_ms.end());
+        size_t rank = (move_ms.size() * 999 + 999) / 1000;  // nearest rank, rounded up
+        std::fprintf(stderr, "moves %zu, slowest %.1f ms, 99.9th percentile %.1f ms\n",
+                     move_ms.size(), move_ms.back(), move_ms[rank - 1]);
     }
     if (checking)
         std::printf(
