@@ -71,7 +71,7 @@ inline uint64_t mobility(uint64_t p, uint64_t o) {
     const u64x4 pp = {p, p, p, p};
     u64x4 l = mask & (pp << shift), r = mask & (pp >> shift);
     l |= mask & (l << shift), r |= mask & (r >> shift);
-    u64x4 ml = mask & (mask << shift), mr = mask & (mask >> shift);
+    u64x4 ml = mask & (mask << shift), mr = ml >> shift;
     l |= ml & (l << shift2), r |= mr & (r >> shift2);
     l |= ml & (l << shift2), r |= mr & (r >> shift2);
     return or_lanes((l << shift) | (r >> shift)) & ~(p | o);
@@ -83,7 +83,7 @@ inline uint64_t mobility(uint64_t p, uint64_t o) {
     auto fill = [&](uint64_t mask, int s) {
         uint64_t l = mask & (p << s), r = mask & (p >> s);
         l |= mask & (l << s), r |= mask & (r >> s);
-        uint64_t ml = mask & (mask << s), mr = mask & (mask >> s);
+        uint64_t ml = mask & (mask << s), mr = ml >> s;
         l |= ml & (l << 2 * s), r |= mr & (r >> 2 * s);
         l |= ml & (l << 2 * s), r |= mr & (r >> 2 * s);
         moves |= (l << s) | (r >> s);
@@ -163,13 +163,13 @@ inline uint64_t flips(uint64_t p, uint64_t o, int b) {
     u64x4 first = x & (zero - x);
     u64x4 f = (first - one) & up & ~((first & pp) == zero);
     // Smear the squares that are not o along each ray's own step: what stays clear of the
-    // smear on the ray is the run of o next to b, and the square after the run must be p.
+    // smear on the ray is the run of o next to b; the ray's first square that is not o is
+    // the one the smear, moved a step on, leaves clear, and it must be p.
     const u64x4 step = {1, 7, 8, 9}, step2 = {2, 14, 16, 18}, step4 = {4, 28, 32, 36};
-    u64x4 y = down & ~oo;
+    u64x4 y = down & ~oo, first_down = y;
     y |= y >> step, y |= y >> step2, y |= y >> step4;
-    u64x4 run = down & ~y;
-    const u64x4 bb = {uint64_t(1) << b, uint64_t(1) << b, uint64_t(1) << b, uint64_t(1) << b};
-    f |= run & ~((((run | bb) >> step) & down & pp) == zero);
+    first_down &= ~(y >> step);
+    f |= down & ~y & ~((first_down & pp) == zero);
     return or_lanes(f);
 }
 #else
