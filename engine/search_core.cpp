@@ -189,10 +189,15 @@ inline int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, 
     return finished_score(p, o);
 }
 
-// node() for two empty squares and depth >= 2: at most two moves, no loop, no sort call;
-// it counts, lists, records and reorders exactly as node() would.
 int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
-                    int32_t beta) {
+                    int32_t beta);
+
+// node() for two empty squares and depth >= 2: at most two moves, no loop, no sort call;
+// it counts, lists, records and reorders exactly as node() would. Inlined into the
+// three-empty node, which calls it most; a pass goes through the call.
+__attribute__((always_inline)) inline int32_t two_empties_inline(uint64_t p, uint64_t o,
+                                                                 uint64_t legal, int32_t depth,
+                                                                 int32_t alpha, int32_t beta) {
     search_nodes++;
     int32_t t = move_top;
     int32_t s0 = square_order[62], s1 = square_order[63];
@@ -248,6 +253,11 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
     }
     move_top = t;
     return best;
+}
+
+int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                    int32_t beta) {
+    return two_empties_inline(p, o, legal, depth, alpha, beta);
 }
 
 // What sort_moves does to the list t + 1 .. n, without the call for up to four entries;
@@ -354,7 +364,7 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         uint64_t child_p = o & ~c.flips, child_o = p | c.flips | (uint64_t(1) << b);
         int32_t v;
         if constexpr (E == 3)
-            v = -two_empties(child_p, child_o, c.replies, depth - 1, -beta, -best);
+            v = -two_empties_inline(child_p, child_o, c.replies, depth - 1, -beta, -best);
         else if constexpr (E > 3)
             v = -walk<E - 1>(child_p, child_o, c.replies, discs + 1, depth - 1, -beta, -best);
         else
