@@ -66,9 +66,9 @@ inline uint64_t or_lanes(u64x4 v) {
 inline uint64_t mobility(uint64_t p, uint64_t o) {
     const u64x4 shift = {1, 8, 7, 9}, shift2 = {2, 16, 14, 18};
     // o for the vertical lane, o without its edge columns for the others
-    const u64x4 mask = u64x4(_mm256_blend_epi32(_mm256_set1_epi64x(int64_t(o & INNER)),
-                                                _mm256_set1_epi64x(int64_t(o)), 0x0c));
-    const u64x4 pp = {p, p, p, p};
+    const u64x4 edges = {INNER, ~uint64_t(0), INNER, INNER};
+    const u64x4 pp = {p, p, p, p}, oo = {o, o, o, o};
+    const u64x4 mask = oo & edges;
     u64x4 l = mask & (pp << shift), r = mask & (pp >> shift);
     l |= mask & (l << shift), r |= mask & (r >> shift);
     u64x4 ml = mask & (mask << shift), mr = ml >> shift;
