@@ -332,9 +332,8 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         square_order[q] = held;
         order_pos[held_bit] = q;
         held = s, held_bit = b;
-        uint64_t m = uint64_t(1) << b;
-        uint64_t f = bb::flips(p, o, b);
-        uint64_t r = bb::mobility(o & ~f, p | f | m);
+        uint64_t r;
+        uint64_t f = bb::flips_and_replies(p, o, b, r);
         kids[b] = {f, r};
         n++;
         move_stack[n] = {s, bb::popcount(r)};
