@@ -46,12 +46,16 @@ struct child_boards {
 };
 child_boards children[65][64];
 
-// Which way each pair of n keys compares (less, equal, greater), as one number.
+// Each of n keys' rank, how many of the keys are smaller, as one number: lists with the
+// same ranks compare alike pair by pair.
 template <int N>
-constexpr int comparison_code(const int32_t* key) {
+constexpr int rank_code(const int32_t* key) {
     int code = 0;
-    for (int i = 0; i < N; i++)
-        for (int j = i + 1; j < N; j++) code = code * 3 + (key[i] > key[j]) - (key[i] < key[j]) + 1;
+    for (int i = 0; i < N; i++) {
+        int rank = 0;
+        for (int j = 0; j < N; j++) rank += key[j] < key[i];
+        code = code * N + rank;
+    }
     return code;
 }
 
@@ -59,30 +63,29 @@ constexpr int comparison_code(const int32_t* key) {
 // short lists a table built by the same quicksort gives it without a call or a branch.
 template <int N>
 struct short_sort {
-    static constexpr int codes(int pairs) { return pairs == 0 ? 1 : 3 * codes(pairs - 1); }
-    int8_t order[codes(N * (N - 1) / 2)][N] = {};
+    static constexpr int codes(int digits) { return digits == 0 ? 1 : N * codes(digits - 1); }
+    int8_t order[codes(N)][N] = {};
     constexpr short_sort() {
         // Keys 0 to N - 1 in every arrangement meet every way the comparisons can fall.
-        int arrangements = 1;
-        for (int i = 0; i < N; i++) arrangements *= N;
-        for (int a = 0; a < arrangements; a++) {
+        for (int a = 0; a < codes(N); a++) {
             move_entry e[N] = {};
             int32_t key[N] = {};
             for (int i = 0, x = a; i < N; i++, x /= N) e[i] = {i, key[i] = x % N};
             quicksort_by_score(e, 0, N - 1);
-            for (int i = 0; i < N; i++) order[comparison_code<N>(key)][i] = int8_t(e[i].square);
+            for (int i = 0; i < N; i++) order[rank_code<N>(key)][i] = int8_t(e[i].square);
         }
     }
     void sort(move_entry* m) const {
         int32_t key[N];
         move_entry listed[N];
         for (int i = 0; i < N; i++) key[i] = m[i].score, listed[i] = m[i];
-        const int8_t* o = order[comparison_code<N>(key)];
+        const int8_t* o = order[rank_code<N>(key)];
         for (int i = 0; i < N; i++) m[i] = listed[o[i]];
     }
 };
 constexpr short_sort<3> SORT3{};
 constexpr short_sort<4> SORT4{};
+constexpr short_sort<5> SORT5{};
 
 // One mask for each distinct value of square_weights, built from that table by the first
 // search: a constructor run at start-up would run this build's instructions on processors
@@ -260,7 +263,7 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
     return two_empties_inline(p, o, legal, depth, alpha, beta);
 }
 
-// What sort_moves does to the list t + 1 .. n, without the call for up to four entries;
+// What sort_moves does to the list t + 1 .. n, without the call for up to five entries;
 // two equal keys swap too.
 inline void sort_list(int32_t t, int32_t n) {
     if (n == t + 2) {
@@ -270,7 +273,9 @@ inline void sort_list(int32_t t, int32_t n) {
         SORT3.sort(move_stack + t + 1);
     } else if (n == t + 4) {
         SORT4.sort(move_stack + t + 1);
-    } else if (n > t + 4) {
+    } else if (n == t + 5) {
+        SORT5.sort(move_stack + t + 1);
+    } else if (n > t + 5) {
         sort_moves(t + 1, n);
     }
 }
