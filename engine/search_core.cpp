@@ -156,7 +156,8 @@ inline int32_t full_board_score(uint64_t p, uint64_t o, int e, int c, int32_t de
         uint64_t f = bb::flips(p, o, e);
         return evaluate(o & ~f, p | f | (uint64_t(1) << e), 0);
     }
-    return counted_score(bb::popcount(o) - c, bb::popcount(p) + c + 1);
+    int32_t own = bb::popcount(o) - c;
+    return counted_score(own, 64 - own);  // the board is full
 }
 
 // node() for a position with one empty square, bit e, without the list, the sort and the
