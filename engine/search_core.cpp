@@ -13,15 +13,19 @@
 // The search runs on bitboards of the side to move (p) and its opponent (o), and keeps
 // square_order exactly as the mailbox make_move would, since that order decides ties.
 // Measured on the 15-core EPYC while four other builds and test runs shared it, best of
-// three, nodes/s. `kaltora-engine bench` (AVX2): self-play games 11.2M, 16-18 empties 14.6M,
-// hard choices 24.9M; the same runs gave the walk without the nodes for few empty squares,
-// the counted last square and the sort tables 10.1M, 12.7M and 18.5M. `search_bench`:
+// three, nodes/s. `kaltora-engine bench` (AVX2): self-play games 11.0M, 16-18 empties 14.3M,
+// hard choices 22.6M, where the same runs gave the walk before the flip, mobility and sort
+// changes 10.6M, 14.0M and 21.3M; a quieter hour gave 12.5M, 14.9M, 25.7M against 11.5M,
+// 14.5M, 25.0M. The first walk without the nodes for few empty squares, the counted last
+// square and the sort tables gave 10.1M, 12.7M and 18.5M. `search_bench`, measured before
+// the flip, mobility and sort changes:
 //                       endgame set   midgame set
 //   mailbox walk            2.1M         0.18M
 //   this file, x86-64      14.7M         2.9M
 //   this file, AVX2        17.5M         3.7M
-// Instructions (callgrind) for the bench signature's workload: AVX2 2.44 G before, 1.84 G
-// now; x86-64 4.91 G before (with popcnt), 4.04 G now (without).
+// Instructions (callgrind) for the bench signature's workload: AVX2 2.44 G at first, 1.84 G
+// with the nodes for few empties, 1.73 G now; x86-64 4.91 G (with popcnt), 4.04 G, 3.90 G
+// (without).
 namespace {
 
 int32_t order_pos[64];  // position in square_order of each square, by bit
