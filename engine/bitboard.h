@@ -63,18 +63,22 @@ inline uint64_t or_lanes(u64x4 v) {
     return uint64_t(_mm_cvtsi128_si64(_mm_or_si128(x, _mm_unpackhi_epi64(x, x))));
 }
 
-inline uint64_t mobility(uint64_t p, uint64_t o) {
+// mobility() from p and o in every lane, before the empty squares are masked.
+inline uint64_t reach(u64x4 pp, u64x4 oo) {
     const u64x4 shift = {1, 8, 7, 9}, shift2 = {2, 16, 14, 18};
     // o for the vertical lane, o without its edge columns for the others
-    const u64x4 mask = u64x4(_mm256_blend_epi32(_mm256_set1_epi64x(int64_t(o & INNER)),
-                                                _mm256_set1_epi64x(int64_t(o)), 0x0c));
-    const u64x4 pp = {p, p, p, p};
+    const u64x4 edges = {INNER, ~uint64_t(0), INNER, INNER};
+    const u64x4 mask = oo & edges;
     u64x4 l = mask & (pp << shift), r = mask & (pp >> shift);
     l |= mask & (l << shift), r |= mask & (r >> shift);
-    u64x4 ml = mask & (mask << shift), mr = mask & (mask >> shift);
+    u64x4 ml = mask & (mask << shift), mr = ml >> shift;
     l |= ml & (l << shift2), r |= mr & (r >> shift2);
     l |= ml & (l << shift2), r |= mr & (r >> shift2);
-    return or_lanes((l << shift) | (r >> shift)) & ~(p | o);
+    return or_lanes((l << shift) | (r >> shift));
+}
+
+inline uint64_t mobility(uint64_t p, uint64_t o) {
+    return reach(u64x4{p, p, p, p}, u64x4{o, o, o, o}) & ~(p | o);
 }
 #else
 inline uint64_t mobility(uint64_t p, uint64_t o) {
@@ -83,7 +87,7 @@ inline uint64_t mobility(uint64_t p, uint64_t o) {
     auto fill = [&](uint64_t mask, int s) {
         uint64_t l = mask & (p << s), r = mask & (p >> s);
         l |= mask & (l << s), r |= mask & (r >> s);
-        uint64_t ml = mask & (mask << s), mr = mask & (mask >> s);
+        uint64_t ml = mask & (mask << s), mr = ml >> s;
         l |= ml & (l << 2 * s), r |= mr & (r >> 2 * s);
         l |= ml & (l << 2 * s), r |= mr & (r >> 2 * s);
         moves |= (l << s) | (r >> s);
@@ -153,9 +157,9 @@ inline int last_flip_count(uint64_t x, int e) {
 // o must be p, and everything before it flips. Branch-free, since whether a ray flips is
 // data the processor cannot predict.
 #ifdef __AVX2__
-inline uint64_t flips(uint64_t p, uint64_t o, int b) {
+// flips() for p and o in every lane, one lane for each pair of opposite directions.
+inline u64x4 flip_lanes(u64x4 pp, u64x4 oo, int b) {
     const u64x4 zero = {0, 0, 0, 0}, one = {1, 1, 1, 1};
-    const u64x4 pp = {p, p, p, p}, oo = {o, o, o, o};
     u64x4 up, down;  // rays to higher bits, rays to lower bits
     __builtin_memcpy(&up, RAYS.rays[b], sizeof up);
     __builtin_memcpy(&down, RAYS.rays[b] + 4, sizeof down);
@@ -163,14 +167,30 @@ inline uint64_t flips(uint64_t p, uint64_t o, int b) {
     u64x4 first = x & (zero - x);
     u64x4 f = (first - one) & up & ~((first & pp) == zero);
     // Smear the squares that are not o along each ray's own step: what stays clear of the
-    // smear on the ray is the run of o next to b, and the square after the run must be p.
+    // smear on the ray is the run of o next to b; the ray's first square that is not o is
+    // the one the smear, moved a step on, leaves clear, and it must be p.
     const u64x4 step = {1, 7, 8, 9}, step2 = {2, 14, 16, 18}, step4 = {4, 28, 32, 36};
-    u64x4 y = down & ~oo;
+    u64x4 y = down & ~oo, first_down = y;
     y |= y >> step, y |= y >> step2, y |= y >> step4;
-    u64x4 run = down & ~y;
-    const u64x4 bb = {uint64_t(1) << b, uint64_t(1) << b, uint64_t(1) << b, uint64_t(1) << b};
-    f |= run & ~((((run | bb) >> step) & down & pp) == zero);
-    return or_lanes(f);
+    first_down &= ~(y >> step);
+    f |= down & ~y & ~((first_down & pp) == zero);
+    return f;
+}
+
+inline uint64_t flips(uint64_t p, uint64_t o, int b) {
+    return or_lanes(flip_lanes(u64x4{p, p, p, p}, u64x4{o, o, o, o}, b));
+}
+
+// p's flips on bit b and the child's mobility (o to move), the child's boards kept in every
+// lane between the two, so neither is taken apart and broadcast again.
+inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& replies) {
+    const u64x4 pp = {p, p, p, p}, oo = {o, o, o, o};
+    __m256i f = __m256i(flip_lanes(pp, oo, b));
+    f = _mm256_or_si256(f, _mm256_permute4x64_epi64(f, 0x4e));
+    f = _mm256_or_si256(f, _mm256_shuffle_epi32(f, 0x4e));
+    uint64_t m = uint64_t(1) << b, pm = p | m;
+    replies = reach(oo & ~u64x4(f), u64x4{pm, pm, pm, pm} | u64x4(f)) & ~(pm | o);
+    return uint64_t(_mm_cvtsi128_si64(_mm256_castsi256_si128(f)));
 }
 #else
 inline uint64_t flips(uint64_t p, uint64_t o, int b) {
@@ -186,6 +206,12 @@ inline uint64_t flips(uint64_t p, uint64_t o, int b) {
         uint64_t first = (uint64_t(1) << (63 - __builtin_clzll((ray[d] & ~o) | 1))) & ray[d];
         f |= ray[d] & ~(2 * first - 1) & (uint64_t(0) - uint64_t((first & p) != 0));
     }
+    return f;
+}
+
+inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& replies) {
+    uint64_t f = flips(p, o, b);
+    replies = mobility(o & ~f, p | f | uint64_t(1) << b);
     return f;
 }
 #endif

@@ -13,15 +13,19 @@
 // The search runs on bitboards of the side to move (p) and its opponent (o), and keeps
 // square_order exactly as the mailbox make_move would, since that order decides ties.
 // Measured on the 15-core EPYC while four other builds and test runs shared it, best of
-// three, nodes/s. `kaltora-engine bench` (AVX2): self-play games 11.2M, 16-18 empties 14.6M,
-// hard choices 24.9M; the same runs gave the walk without the nodes for few empty squares,
-// the counted last square and the sort tables 10.1M, 12.7M and 18.5M. `search_bench`:
+// three, nodes/s. `kaltora-engine bench` (AVX2): self-play games 11.0M, 16-18 empties 14.3M,
+// hard choices 22.6M, where the same runs gave the walk before the flip, mobility and sort
+// changes 10.6M, 14.0M and 21.3M; a quieter hour gave 12.5M, 14.9M, 25.7M against 11.5M,
+// 14.5M, 25.0M. The first walk without the nodes for few empty squares, the counted last
+// square and the sort tables gave 10.1M, 12.7M and 18.5M. `search_bench`, measured before
+// the flip, mobility and sort changes:
 //                       endgame set   midgame set
 //   mailbox walk            2.1M         0.18M
 //   this file, x86-64      14.7M         2.9M
 //   this file, AVX2        17.5M         3.7M
-// Instructions (callgrind) for the bench signature's workload: AVX2 2.44 G before, 1.84 G
-// now; x86-64 4.91 G before (with popcnt), 4.04 G now (without).
+// Instructions (callgrind) for the bench signature's workload: AVX2 2.44 G at first, 1.84 G
+// with the nodes for few empties, 1.73 G now; x86-64 4.91 G (with popcnt), 4.04 G, 3.90 G
+// (without).
 namespace {
 
 int32_t order_pos[64];  // position in square_order of each square, by bit
@@ -46,12 +50,16 @@ struct child_boards {
 };
 child_boards children[65][64];
 
-// Which way each pair of n keys compares (less, equal, greater), as one number.
+// Each of n keys' rank, how many of the keys are smaller, as one number: lists with the
+// same ranks compare alike pair by pair.
 template <int N>
-constexpr int comparison_code(const int32_t* key) {
+constexpr int rank_code(const int32_t* key) {
     int code = 0;
-    for (int i = 0; i < N; i++)
-        for (int j = i + 1; j < N; j++) code = code * 3 + (key[i] > key[j]) - (key[i] < key[j]) + 1;
+    for (int i = 0; i < N; i++) {
+        int rank = 0;
+        for (int j = 0; j < N; j++) rank += key[j] < key[i];
+        code = code * N + rank;
+    }
     return code;
 }
 
@@ -59,30 +67,29 @@ constexpr int comparison_code(const int32_t* key) {
 // short lists a table built by the same quicksort gives it without a call or a branch.
 template <int N>
 struct short_sort {
-    static constexpr int codes(int pairs) { return pairs == 0 ? 1 : 3 * codes(pairs - 1); }
-    int8_t order[codes(N * (N - 1) / 2)][N] = {};
+    static constexpr int codes(int digits) { return digits == 0 ? 1 : N * codes(digits - 1); }
+    int8_t order[codes(N)][N] = {};
     constexpr short_sort() {
         // Keys 0 to N - 1 in every arrangement meet every way the comparisons can fall.
-        int arrangements = 1;
-        for (int i = 0; i < N; i++) arrangements *= N;
-        for (int a = 0; a < arrangements; a++) {
+        for (int a = 0; a < codes(N); a++) {
             move_entry e[N] = {};
             int32_t key[N] = {};
             for (int i = 0, x = a; i < N; i++, x /= N) e[i] = {i, key[i] = x % N};
             quicksort_by_score(e, 0, N - 1);
-            for (int i = 0; i < N; i++) order[comparison_code<N>(key)][i] = int8_t(e[i].square);
+            for (int i = 0; i < N; i++) order[rank_code<N>(key)][i] = int8_t(e[i].square);
         }
     }
     void sort(move_entry* m) const {
         int32_t key[N];
         move_entry listed[N];
         for (int i = 0; i < N; i++) key[i] = m[i].score, listed[i] = m[i];
-        const int8_t* o = order[comparison_code<N>(key)];
+        const int8_t* o = order[rank_code<N>(key)];
         for (int i = 0; i < N; i++) m[i] = listed[o[i]];
     }
 };
 constexpr short_sort<3> SORT3{};
 constexpr short_sort<4> SORT4{};
+constexpr short_sort<5> SORT5{};
 
 // One mask for each distinct value of square_weights, built from that table by the first
 // search: a constructor run at start-up would run this build's instructions on processors
@@ -153,7 +160,8 @@ inline int32_t full_board_score(uint64_t p, uint64_t o, int e, int c, int32_t de
         uint64_t f = bb::flips(p, o, e);
         return evaluate(o & ~f, p | f | (uint64_t(1) << e), 0);
     }
-    return counted_score(bb::popcount(o) - c, bb::popcount(p) + c + 1);
+    int32_t own = bb::popcount(o) - c;
+    return counted_score(own, 64 - own);  // the board is full
 }
 
 // node() for a position with one empty square, bit e, without the list, the sort and the
@@ -189,10 +197,15 @@ inline int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, 
     return finished_score(p, o);
 }
 
-// node() for two empty squares and depth >= 2: at most two moves, no loop, no sort call;
-// it counts, lists, records and reorders exactly as node() would.
 int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
-                    int32_t beta) {
+                    int32_t beta);
+
+// node() for two empty squares and depth >= 2: at most two moves, no loop, no sort call;
+// it counts, lists, records and reorders exactly as node() would. Inlined into the
+// three-empty node, which calls it most; a pass goes through the call.
+__attribute__((always_inline)) inline int32_t two_empties_inline(uint64_t p, uint64_t o,
+                                                                 uint64_t legal, int32_t depth,
+                                                                 int32_t alpha, int32_t beta) {
     search_nodes++;
     int32_t t = move_top;
     int32_t s0 = square_order[62], s1 = square_order[63];
@@ -250,7 +263,12 @@ int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
     return best;
 }
 
-// What sort_moves does to the list t + 1 .. n, without the call for up to four entries;
+int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                    int32_t beta) {
+    return two_empties_inline(p, o, legal, depth, alpha, beta);
+}
+
+// What sort_moves does to the list t + 1 .. n, without the call for up to five entries;
 // two equal keys swap too.
 inline void sort_list(int32_t t, int32_t n) {
     if (n == t + 2) {
@@ -260,7 +278,9 @@ inline void sort_list(int32_t t, int32_t n) {
         SORT3.sort(move_stack + t + 1);
     } else if (n == t + 4) {
         SORT4.sort(move_stack + t + 1);
-    } else if (n > t + 4) {
+    } else if (n == t + 5) {
+        SORT5.sort(move_stack + t + 1);
+    } else if (n > t + 5) {
         sort_moves(t + 1, n);
     }
 }
@@ -322,9 +342,8 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         square_order[q] = held;
         order_pos[held_bit] = q;
         held = s, held_bit = b;
-        uint64_t m = uint64_t(1) << b;
-        uint64_t f = bb::flips(p, o, b);
-        uint64_t r = bb::mobility(o & ~f, p | f | m);
+        uint64_t r;
+        uint64_t f = bb::flips_and_replies(p, o, b, r);
         kids[b] = {f, r};
         n++;
         move_stack[n] = {s, bb::popcount(r)};
@@ -354,7 +373,7 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         uint64_t child_p = o & ~c.flips, child_o = p | c.flips | (uint64_t(1) << b);
         int32_t v;
         if constexpr (E == 3)
-            v = -two_empties(child_p, child_o, c.replies, depth - 1, -beta, -best);
+            v = -two_empties_inline(child_p, child_o, c.replies, depth - 1, -beta, -best);
         else if constexpr (E > 3)
             v = -walk<E - 1>(child_p, child_o, c.replies, discs + 1, depth - 1, -beta, -best);
         else
