@@ -64,22 +64,30 @@ constexpr int rank_code(const int32_t* key) {
 }
 
 // The order sort_moves leaves n entries in depends only on how their keys compare, so for
-// short lists a table built by the same quicksort gives it without a call or a branch.
-template <int N>
+// short lists a table built by the same quicksort gives it without a call or a branch. The
+// table is indexed by the keys, each below K, as the digits of one number; with K = N it
+// serves any keys through their ranks.
+template <int K, int N>
 struct short_sort {
-    static constexpr int codes(int digits) { return digits == 0 ? 1 : N * codes(digits - 1); }
+    static constexpr int codes(int digits) { return digits == 0 ? 1 : K * codes(digits - 1); }
+    static constexpr int code(const int32_t* key) {
+        int c = 0;
+        for (int i = 0; i < N; i++) c = c * K + key[i];
+        return c;
+    }
     int8_t order[codes(N)][N] = {};
     constexpr short_sort() {
-        // Keys 0 to N - 1 in every arrangement meet every way the comparisons can fall.
+        // Every list of keys below K; with K = N these meet every way the comparisons fall.
         for (int a = 0; a < codes(N); a++) {
             move_entry e[N] = {};
             int32_t key[N] = {};
-            for (int i = 0, x = a; i < N; i++, x /= N) e[i] = {i, key[i] = x % N};
+            for (int i = 0, x = a; i < N; i++, x /= K) e[i] = {i, key[i] = x % K};
             quicksort_by_score(e, 0, N - 1);
-            for (int i = 0; i < N; i++) order[rank_code<N>(key)][i] = int8_t(e[i].square);
+            for (int i = 0; i < N; i++) order[code(key)][i] = int8_t(e[i].square);
         }
     }
     void sort(move_entry* m) const {
+        static_assert(K == N, "a table for any keys");
         int32_t key[N];
         move_entry listed[N];
         for (int i = 0; i < N; i++) key[i] = m[i].score, listed[i] = m[i];
@@ -87,9 +95,13 @@ struct short_sort {
         for (int i = 0; i < N; i++) m[i] = listed[o[i]];
     }
 };
-constexpr short_sort<3> SORT3{};
-constexpr short_sort<4> SORT4{};
-constexpr short_sort<5> SORT5{};
+constexpr short_sort<3, 3> SORT3{};
+constexpr short_sort<4, 4> SORT4{};
+constexpr short_sort<5, 5> SORT5{};
+// A child with E - 1 empty squares has at most E - 1 moves, so in the nodes with few empty
+// squares the keys themselves index these, without their ranks.
+constexpr short_sort<6, 3> SORT3_SMALL_KEYS{};
+constexpr short_sort<4, 4> SORT4_SMALL_KEYS{};
 
 // One mask for each distinct value of square_weights, built from that table by the first
 // search: a constructor run at start-up would run this build's instructions on processors
@@ -302,9 +314,12 @@ inline void sorted_order(const int32_t* key, int n, int* order) {
         order[0] = key[1] <= key[0], order[1] = key[1] > key[0];
         return;
     }
+    static_assert(E <= 6, "keys below 6");
     const int8_t* table = nullptr;
-    if (n == 3) table = SORT3.order[rank_code<3>(key)];
-    if constexpr (E >= 4)
+    if (n == 3) table = SORT3_SMALL_KEYS.order[SORT3_SMALL_KEYS.code(key)];
+    if constexpr (E == 4)
+        if (n == 4) table = SORT4_SMALL_KEYS.order[SORT4_SMALL_KEYS.code(key)];
+    if constexpr (E >= 5)
         if (n == 4) table = SORT4.order[rank_code<4>(key)];
     if constexpr (E >= 5)
         if (n == 5) table = SORT5.order[rank_code<5>(key)];
