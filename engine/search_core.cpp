@@ -12,20 +12,10 @@
 
 // The search runs on bitboards of the side to move (p) and its opponent (o), and keeps
 // square_order exactly as the mailbox make_move would, since that order decides ties.
-// Measured on the 15-core EPYC while four other builds and test runs shared it, best of
-// three, nodes/s. `kaltora-engine bench` (AVX2): self-play games 11.0M, 16-18 empties 14.3M,
-// hard choices 22.6M, where the same runs gave the walk before the flip, mobility and sort
-// changes 10.6M, 14.0M and 21.3M; a quieter hour gave 12.5M, 14.9M, 25.7M against 11.5M,
-// 14.5M, 25.0M. The first walk without the nodes for few empty squares, the counted last
-// square and the sort tables gave 10.1M, 12.7M and 18.5M. `search_bench`, measured before
-// the flip, mobility and sort changes:
-//                       endgame set   midgame set
-//   mailbox walk            2.1M         0.18M
-//   this file, x86-64      14.7M         2.9M
-//   this file, AVX2        17.5M         3.7M
-// Instructions (callgrind) for the bench signature's workload: AVX2 2.44 G at first, 1.84 G
-// with the nodes for few empties, 1.73 G now; x86-64 4.91 G (with popcnt), 4.04 G, 3.90 G
-// (without).
+// `kaltora-engine bench` (AVX2, best of five on a Zen 1 EPYC under KVM), M nodes/s for the
+// self-play games, 16-18 empties and hard choices: 12.8, 15.9, 26.7 while every node kept
+// square_order in memory; 13.1, 16.5, 28.8 with the order and the list in local arrays up to
+// six empty squares.
 namespace {
 
 int32_t order_pos[64];  // position in square_order of each square, by bit
@@ -265,8 +255,8 @@ __attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint6
         int b = one ? b1 : b0, e = one ? b0 : b1;
         uint64_t f = one ? f1 : f0;
         b62 = b, b63 = e;  // make_move swaps the played square to position 62
-        int32_t v = -last_square(o & ~f, p | f | (uint64_t(1) << b), e, index_of(e),
-                                 one ? r1 : r0, depth - 1, -beta, -best);
+        int32_t v = -last_square(o & ~f, p | f | (uint64_t(1) << b), e, index_of(e), one ? r1 : r0,
+                                 depth - 1, -beta, -best);
         if (v > best) {
             best = v;
             move_stack[t].square = index_of(b);
@@ -297,32 +287,32 @@ inline int32_t with_order(Core core) {
 
 int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
                     int32_t beta) {
-    return with_order<2>([&](int* b) {
-        return two_empties_core(p, o, legal, depth, alpha, beta, b[0], b[1]);
-    });
+    return with_order<2>(
+        [&](int* b) { return two_empties_core(p, o, legal, depth, alpha, beta, b[0], b[1]); });
 }
 
 // Up to this many empty squares a node that searches to the end keeps the empty squares'
 // order and its list in local arrays, and square_order is written once, on the way out.
 constexpr int LARGEST_LOCAL = 6;
 
-// The order, as indices into the list, that sort_moves leaves n listed keys in.
+// The order, as indices into the list, that sort_moves leaves n listed keys in; the keys
+// are below E.
 template <int E>
 inline void sorted_order(const int32_t* key, int n, int* order) {
+    static_assert(E <= 6, "the tables for small keys take keys below 6");
     if (n == 2) {
         // sort_moves swaps two equal keys too
         order[0] = key[1] <= key[0], order[1] = key[1] > key[0];
         return;
     }
-    static_assert(E <= 6, "keys below 6");
     const int8_t* table = nullptr;
     if (n == 3) table = SORT3_SMALL_KEYS.order[SORT3_SMALL_KEYS.code(key)];
     if constexpr (E == 4)
         if (n == 4) table = SORT4_SMALL_KEYS.order[SORT4_SMALL_KEYS.code(key)];
-    if constexpr (E >= 5)
+    if constexpr (E >= 5) {
         if (n == 4) table = SORT4.order[rank_code<4>(key)];
-    if constexpr (E >= 5)
         if (n == 5) table = SORT5.order[rank_code<5>(key)];
+    }
     if (table) {
         for (int i = 0; i < n; i++) order[i] = table[i];
         return;
@@ -394,8 +384,8 @@ int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
 }
 
 template <int E>
-int32_t few_empties_from_order(uint64_t p, uint64_t o, uint64_t legal, int32_t depth,
-                               int32_t alpha, int32_t beta) {
+int32_t few_empties_from_order(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                               int32_t beta) {
     return with_order<E>(
         [&](int* b) { return few_empties<E>(p, o, legal, depth, alpha, beta, b); });
 }
@@ -453,8 +443,8 @@ inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32
                     int32_t alpha, int32_t beta) {
     if (discs == 63) {
         int e = __builtin_ctzll(~(p | o));
-        return last_square(p, o, e, square_order[63], legal ? bb::last_flip_count(p, e) : 0,
-                           depth, alpha, beta);
+        return last_square(p, o, e, square_order[63], legal ? bb::last_flip_count(p, e) : 0, depth,
+                           alpha, beta);
     }
     if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
     return local_from<3>(p, o, legal, discs, depth, alpha, beta);
