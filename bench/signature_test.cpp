@@ -14,8 +14,6 @@
 
 namespace {
 
-using root_fn = int32_t (*)(const rev_board&, int32_t, int32_t, int32_t);
-
 struct signature {
     uint64_t nodes = 0;
     std::string moves;  // each choice's move and value
@@ -23,7 +21,7 @@ struct signature {
 
 // Level one's choices in random positions from the bench's own generator: the endgame
 // searches of both kinds and the heuristic search.
-signature run(root_fn root) {
+signature run(search_root_fn root) {
     rev_board g;
     uint32_t state = 12345;
     signature sig;
@@ -52,14 +50,8 @@ protected:
 constexpr uint64_t SIGNATURE_NODES = 7423814;
 const char* const SIGNATURE_MOVES = "c8:1 b5:1 g1:46 b3:38 d2:24 c8:-6 f3:1 h8:-116 ";
 
-std::vector<std::pair<const char*, root_fn>> every_build() {
-    std::vector<std::pair<const char*, root_fn>> roots = {{"generic", search_root_generic}};
-    if (avx2_search_runs()) roots.push_back({"avx2", search_root_avx2});
-    return roots;
-}
-
 TEST_F(BenchSignature, EveryBuildOfTheSearchWalksTheCommittedTree) {
-    auto roots = every_build();
+    auto roots = runnable_search_builds();
     for (auto& [name, root] : roots) {
         signature sig = run(root);
         EXPECT_EQ(sig.nodes, SIGNATURE_NODES) << name;
@@ -71,7 +63,7 @@ TEST_F(BenchSignature, EveryBuildOfTheSearchWalksTheCommittedTree) {
 // finished game's score (40 against 24 discs: 16 + 100), nothing listed or reordered.
 TEST_F(BenchSignature, EveryBuildScoresAFullBoardWithoutTouchingTheOrder) {
     const std::string full = std::string(40, 'X') + std::string(24, 'O') + " X";
-    for (auto& [name, root] : every_build()) {
+    for (auto& [name, root] : runnable_search_builds()) {
         rev_board g;
         std::string error;
         ASSERT_TRUE(set_position(g, full, error)) << error;

@@ -31,7 +31,7 @@ inline int popcount(uint64_t b) {
 #endif
 
 constexpr int bit_of_index(int32_t index) { return (index / 10 - 1) * 8 + index % 10 - 1; }
-constexpr int32_t index_of_bit(int b) { return b % 8 + 10 * (b / 8) + 11; }
+constexpr int32_t index_of_bit(int b) { return (b & 7) + 10 * (b >> 3) + 11; }
 
 // bit_of_index as a table, for the search's inner loop; frame entries are unused.
 struct index_bits {

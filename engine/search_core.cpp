@@ -12,20 +12,10 @@
 
 // The search runs on bitboards of the side to move (p) and its opponent (o), and keeps
 // square_order exactly as the mailbox make_move would, since that order decides ties.
-// Measured on the 15-core EPYC while four other builds and test runs shared it, best of
-// three, nodes/s. `kaltora-engine bench` (AVX2): self-play games 11.0M, 16-18 empties 14.3M,
-// hard choices 22.6M, where the same runs gave the walk before the flip, mobility and sort
-// changes 10.6M, 14.0M and 21.3M; a quieter hour gave 12.5M, 14.9M, 25.7M against 11.5M,
-// 14.5M, 25.0M. The first walk without the nodes for few empty squares, the counted last
-// square and the sort tables gave 10.1M, 12.7M and 18.5M. `search_bench`, measured before
-// the flip, mobility and sort changes:
-//                       endgame set   midgame set
-//   mailbox walk            2.1M         0.18M
-//   this file, x86-64      14.7M         2.9M
-//   this file, AVX2        17.5M         3.7M
-// Instructions (callgrind) for the bench signature's workload: AVX2 2.44 G at first, 1.84 G
-// with the nodes for few empties, 1.73 G now; x86-64 4.91 G (with popcnt), 4.04 G, 3.90 G
-// (without).
+// `kaltora-engine bench` (AVX2, best of five on a Zen 1 EPYC under KVM), M nodes/s for the
+// self-play games, 16-18 empties and hard choices: 12.8, 15.9, 26.7 while every node kept
+// square_order in memory; 13.1, 16.5, 28.8 with the order and the list in local arrays up to
+// six empty squares.
 namespace {
 
 int32_t order_pos[64];  // position in square_order of each square, by bit
@@ -64,22 +54,30 @@ constexpr int rank_code(const int32_t* key) {
 }
 
 // The order sort_moves leaves n entries in depends only on how their keys compare, so for
-// short lists a table built by the same quicksort gives it without a call or a branch.
-template <int N>
+// short lists a table built by the same quicksort gives it without a call or a branch. The
+// table is indexed by the keys, each below K, as the digits of one number; with K = N it
+// serves any keys through their ranks.
+template <int K, int N>
 struct short_sort {
-    static constexpr int codes(int digits) { return digits == 0 ? 1 : N * codes(digits - 1); }
+    static constexpr int codes(int digits) { return digits == 0 ? 1 : K * codes(digits - 1); }
+    static constexpr int code(const int32_t* key) {
+        int c = 0;
+        for (int i = 0; i < N; i++) c = c * K + key[i];
+        return c;
+    }
     int8_t order[codes(N)][N] = {};
     constexpr short_sort() {
-        // Keys 0 to N - 1 in every arrangement meet every way the comparisons can fall.
+        // Every list of keys below K; with K = N these meet every way the comparisons fall.
         for (int a = 0; a < codes(N); a++) {
             move_entry e[N] = {};
             int32_t key[N] = {};
-            for (int i = 0, x = a; i < N; i++, x /= N) e[i] = {i, key[i] = x % N};
+            for (int i = 0, x = a; i < N; i++, x /= K) e[i] = {i, key[i] = x % K};
             quicksort_by_score(e, 0, N - 1);
-            for (int i = 0; i < N; i++) order[rank_code<N>(key)][i] = int8_t(e[i].square);
+            for (int i = 0; i < N; i++) order[code(key)][i] = int8_t(e[i].square);
         }
     }
     void sort(move_entry* m) const {
+        static_assert(K == N, "a table for any keys");
         int32_t key[N];
         move_entry listed[N];
         for (int i = 0; i < N; i++) key[i] = m[i].score, listed[i] = m[i];
@@ -87,9 +85,13 @@ struct short_sort {
         for (int i = 0; i < N; i++) m[i] = listed[o[i]];
     }
 };
-constexpr short_sort<3> SORT3{};
-constexpr short_sort<4> SORT4{};
-constexpr short_sort<5> SORT5{};
+constexpr short_sort<3, 3> SORT3{};
+constexpr short_sort<4, 4> SORT4{};
+constexpr short_sort<5, 5> SORT5{};
+// A child with E - 1 empty squares has at most E - 1 moves, so in the nodes with few empty
+// squares the keys themselves index these, without their ranks.
+constexpr short_sort<6, 3> SORT3_SMALL_KEYS{};
+constexpr short_sort<4, 4> SORT4_SMALL_KEYS{};
 
 // One mask for each distinct value of square_weights, built from that table by the first
 // search: a constructor run at start-up would run this build's instructions on processors
@@ -164,15 +166,16 @@ inline int32_t full_board_score(uint64_t p, uint64_t o, int e, int c, int32_t de
     return counted_score(own, 64 - own);  // the board is full
 }
 
-// node() for a position with one empty square, bit e, without the list, the sort and the
-// calls; it counts, records and scores exactly as node() would. c: how many discs p flips
-// on e.
-inline int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, int32_t alpha,
-                           int32_t beta) {
+inline int32_t index_of(int b) { return bb::index_of_bit(b); }
+
+// node() for a position with one empty square, bit e (square s), without the list, the sort
+// and the calls; it counts, records and scores exactly as node() would. c: how many discs p
+// flips on e.
+inline int32_t last_square(uint64_t p, uint64_t o, int e, int32_t s, int c, int32_t depth,
+                           int32_t alpha, int32_t beta) {
     search_nodes++;
     if (depth == 0) return depth_zero_score(p, o, c != 0);
     int32_t t = move_top;
-    int32_t s = square_order[63];
     if (c) {
         move_stack[t + 1] = {s, 0};
         move_stack_high = std::max(move_stack_high, t + 1);
@@ -197,19 +200,21 @@ inline int32_t last_square(uint64_t p, uint64_t o, int e, int c, int32_t depth, 
     return finished_score(p, o);
 }
 
-int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
-                    int32_t beta);
+int32_t two_empties_call(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                         int32_t beta, int& b62, int& b63);
 
-// node() for two empty squares and depth >= 2: at most two moves, no loop, no sort call;
-// it counts, lists, records and reorders exactly as node() would. Inlined into the
-// three-empty node, which calls it most; a pass goes through the call.
-__attribute__((always_inline)) inline int32_t two_empties_inline(uint64_t p, uint64_t o,
-                                                                 uint64_t legal, int32_t depth,
-                                                                 int32_t alpha, int32_t beta) {
+// node() for two empty squares, bits b62 and b63 at positions 62 and 63, and depth >= 2: at
+// most two moves, no loop, no sort call; it counts, lists and records exactly as node()
+// would, and leaves the pair in the order node() would leave square_order, for the caller
+// to write.
+__attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint64_t o,
+                                                               uint64_t legal, int32_t depth,
+                                                               int32_t alpha, int32_t beta,
+                                                               int& b62, int& b63) {
     search_nodes++;
     int32_t t = move_top;
-    int32_t s0 = square_order[62], s1 = square_order[63];
-    int b0 = bit_of(s0), b1 = bit_of(s1);
+    int b0 = b62, b1 = b63;
+    int32_t s0 = index_of(b0), s1 = index_of(b1);
     bool legal0 = legal >> b0 & 1, legal1 = legal >> b1 & 1;
     // Each move's flips, and the flips of the reply on the other square, the child's only
     // move if it has one.
@@ -229,7 +234,7 @@ __attribute__((always_inline)) inline int32_t two_empties_inline(uint64_t p, uin
     move_stack_high = std::max(move_stack_high, n + 1);
     if (n == t) {
         if (uint64_t other = bb::mobility(o, p)) {
-            int32_t r = two_empties(o, p, other, depth, -beta, -alpha);
+            int32_t r = two_empties_call(o, p, other, depth, -beta, -alpha, b62, b63);
             move_stack[t].square = 0;
             return -r;
         }
@@ -247,25 +252,142 @@ __attribute__((always_inline)) inline int32_t two_empties_inline(uint64_t p, uin
     int32_t best = alpha;
     for (int k = 0; k < n - t && best < beta; k++) {
         bool one = k == 0 ? first1 : !first1;  // the move on s1
-        int32_t s = one ? s1 : s0;
         int b = one ? b1 : b0, e = one ? b0 : b1;
         uint64_t f = one ? f1 : f0;
-        square_order[62] = s, square_order[63] = one ? s0 : s1;
-        order_pos[b] = 62, order_pos[e] = 63;
-        int32_t v = -last_square(o & ~f, p | f | (uint64_t(1) << b), e, one ? r1 : r0, depth - 1,
-                                 -beta, -best);
+        b62 = b, b63 = e;  // make_move swaps the played square to position 62
+        int32_t v = -last_square(o & ~f, p | f | (uint64_t(1) << b), e, index_of(e), one ? r1 : r0,
+                                 depth - 1, -beta, -best);
         if (v > best) {
             best = v;
-            move_stack[t].square = s;
+            move_stack[t].square = index_of(b);
         }
     }
     move_top = t;
     return best;
 }
 
+// The core as a call, for a pass, which is rare.
+int32_t two_empties_call(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                         int32_t beta, int& b62, int& b63) {
+    return two_empties_core(p, o, legal, depth, alpha, beta, b62, b63);
+}
+
+// Reads the empty squares' order from square_order and writes it back, as node() leaves it.
+template <int E, class Core>
+inline int32_t with_order(Core core) {
+    int b[E];
+    for (int i = 0; i < E; i++) b[i] = bit_of(square_order[64 - E + i]);
+    int32_t v = core(b);
+    for (int i = 0; i < E; i++) {
+        square_order[64 - E + i] = index_of(b[i]);
+        order_pos[b[i]] = 64 - E + i;
+    }
+    return v;
+}
+
 int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
                     int32_t beta) {
-    return two_empties_inline(p, o, legal, depth, alpha, beta);
+    return with_order<2>(
+        [&](int* b) { return two_empties_core(p, o, legal, depth, alpha, beta, b[0], b[1]); });
+}
+
+// Up to this many empty squares a node that searches to the end keeps the empty squares'
+// order and its list in local arrays, and square_order is written once, on the way out.
+constexpr int LARGEST_LOCAL = 6;
+
+// The order, as indices into the list, that sort_moves leaves n listed keys in; the keys
+// are below E.
+template <int E>
+inline void sorted_order(const int32_t* key, int n, int* order) {
+    static_assert(E <= 6, "the tables for small keys take keys below 6");
+    if (n == 2) {
+        // sort_moves swaps two equal keys too
+        order[0] = key[1] <= key[0], order[1] = key[1] > key[0];
+        return;
+    }
+    const int8_t* table = nullptr;
+    if (n == 3) table = SORT3_SMALL_KEYS.order[SORT3_SMALL_KEYS.code(key)];
+    if constexpr (E == 4)
+        if (n == 4) table = SORT4_SMALL_KEYS.order[SORT4_SMALL_KEYS.code(key)];
+    if constexpr (E >= 5) {
+        if (n == 4) table = SORT4.order[rank_code<4>(key)];
+        if (n == 5) table = SORT5.order[rank_code<5>(key)];
+    }
+    if (table) {
+        for (int i = 0; i < n; i++) order[i] = table[i];
+        return;
+    }
+    move_entry m[E];
+    for (int i = 0; i < n; i++) m[i] = {i, key[i]};
+    if (n > 1) quicksort_by_score(m, 0, n - 1);
+    for (int i = 0; i < n; i++) order[i] = m[i].square;
+}
+
+// node() for E empty squares, 3 <= E <= LARGEST_LOCAL, bits b[0..E-1] at positions 64 - E
+// to 63, and depth >= E; it counts, lists, sorts and records exactly as node() would, and
+// leaves b in the order node() would leave square_order.
+template <int E>
+int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                    int32_t beta, int* b) {
+    search_nodes++;
+    int32_t t = move_top;
+    int square[E];
+    int32_t key[E];
+    uint64_t flipped[E], replies[E];
+    int n = 0;
+    // Listing swaps each listed square into the first position and back, as in node().
+    int held = b[0];
+    for (int i = 0; i < E; i++) {
+        if (!(legal >> b[i] & 1)) continue;
+        int x = b[i];
+        b[i] = held, held = x;
+        flipped[n] = bb::flips_and_replies(p, o, x, replies[n]);
+        square[n] = x;
+        key[n] = bb::popcount(replies[n]);
+        n++;
+    }
+    move_stack_high = std::max(move_stack_high, t + n + 1);
+    if (n == 0) {
+        if (uint64_t other = bb::mobility(o, p)) {
+            int32_t r = few_empties<E>(o, p, other, depth, -beta, -alpha, b);
+            move_stack[t].square = 0;
+            return -r;
+        }
+        return finished_score(p, o);
+    }
+    b[0] = held;
+    int order[E];
+    sorted_order<E>(key, n, order);
+    for (int k = 0; k < n; k++) move_stack[t + 1 + k] = {index_of(square[order[k]]), key[order[k]]};
+    move_top = t + n + 1;
+    int32_t best = alpha;
+    for (int k = 0; k < n && best < beta; k++) {
+        int i = order[k], x = square[i];
+        // make_move swaps the played square into the first position.
+        int q = 0;
+        while (b[q] != x) q++;
+        b[q] = b[0], b[0] = x;
+        uint64_t child_p = o & ~flipped[i], child_o = p | flipped[i] | (uint64_t(1) << x);
+        int32_t v;
+        if constexpr (E == 3)
+            v = -two_empties_core(child_p, child_o, replies[i], depth - 1, -beta, -best, b[1],
+                                  b[2]);
+        else
+            v = -few_empties<E - 1>(child_p, child_o, replies[i], depth - 1, -beta, -best, b + 1);
+        if (v > best) {
+            best = v;
+            move_stack[t].square = index_of(x);
+        }
+    }
+    move_top = t;
+    return best;
+}
+
+template <int E>
+int32_t few_empties_from_order(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                               int32_t beta) {
+    return with_order<E>(
+        [&](int* b) { return few_empties<E>(p, o, legal, depth, alpha, beta, b); });
 }
 
 // What sort_moves does to the list t + 1 .. n, without the call for up to five entries;
@@ -303,19 +425,32 @@ inline int32_t walk_from(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, 
     }
 }
 
+template <int E>
+inline int32_t local_from(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth,
+                          int32_t alpha, int32_t beta) {
+    if constexpr (E > LARGEST_LOCAL) {
+        return walk_from<E>(p, o, legal, discs, depth, alpha, beta);
+    } else {
+        if (discs == 64 - E && depth >= E)
+            return few_empties_from_order<E>(p, o, legal, depth, alpha, beta);
+        return local_from<E + 1>(p, o, legal, discs, depth, alpha, beta);
+    }
+}
+
 // A node of the tree, handed to the cheapest code that walks it exactly. legal is the side
 // to move's mobility: the parent found it for the move's ordering key.
 inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth,
                     int32_t alpha, int32_t beta) {
     if (discs == 63) {
         int e = __builtin_ctzll(~(p | o));
-        return last_square(p, o, e, legal ? bb::last_flip_count(p, e) : 0, depth, alpha, beta);
+        return last_square(p, o, e, square_order[63], legal ? bb::last_flip_count(p, e) : 0, depth,
+                           alpha, beta);
     }
     if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
-    return walk_from<3>(p, o, legal, discs, depth, alpha, beta);
+    return local_from<3>(p, o, legal, discs, depth, alpha, beta);
 }
 
-// The general node for E = 0; for E = 3 or more, a node with E empty squares and depth >= E,
+// The general node for E = 0; for E > LARGEST_LOCAL, a node with E empty squares and depth >= E,
 // whose children are known to be the nodes for E - 1, so they are called without the choice.
 template <int E>
 int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
@@ -372,9 +507,10 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         order_play(s, b, discs);
         uint64_t child_p = o & ~c.flips, child_o = p | c.flips | (uint64_t(1) << b);
         int32_t v;
-        if constexpr (E == 3)
-            v = -two_empties_inline(child_p, child_o, c.replies, depth - 1, -beta, -best);
-        else if constexpr (E > 3)
+        if constexpr (E == LARGEST_LOCAL + 1)
+            v = -few_empties_from_order<E - 1>(child_p, child_o, c.replies, depth - 1, -beta,
+                                               -best);
+        else if constexpr (E > LARGEST_LOCAL + 1)
             v = -walk<E - 1>(child_p, child_o, c.replies, discs + 1, depth - 1, -beta, -best);
         else
             v = -node(child_p, child_o, c.replies, discs + 1, depth - 1, -beta, -best);

@@ -79,11 +79,7 @@ struct engine_snapshot {
 // The engine's search and the plain mailbox walk must build the same tree: the same value,
 // move, node count and the same order of empty squares afterwards, on every build of it.
 TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
-    using root_fn = int32_t (*)(const rev_board&, int32_t, int32_t, int32_t);
-    std::vector<std::pair<const char*, root_fn>> roots = {{"generic", search_root_generic}};
-#ifdef KALTORA_AVX2_SEARCH
-    if (avx2_search_runs()) roots.push_back({"avx2", search_root_avx2});
-#endif
+    const std::vector<search_build> roots = runnable_search_builds();
     struct Plan {
         int32_t empties, mode, depth, alpha, beta;
     } plans[] = {
