@@ -6,7 +6,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 src=$(realpath "$1")
 dir=$(realpath -m "$2")
 parent=$(dirname "$src")
-before_parent=$(ls -A "$parent" | sort)
+# What dpkg-buildpackage writes beside a tree; other programs may share the parent (/tmp).
+build_products() {
+  ls -A "$parent" | grep -E '\.(deb|ddeb|changes|buildinfo|dsc)$' | sort || true
+}
+before_parent=$(build_products)
 untracked() { git -C "$src" ls-files --others --exclude-standard 2>/dev/null || true; }
 before_tree=$(untracked)
 rm -rf "$dir"
@@ -14,7 +18,8 @@ rm -rf "$dir"
 ls -A "$dir"
 [ "$(ls -A "$dir")" = "$(basename "$(ls "$dir"/kaltora_*.deb)")" ] ||
   fail "besides the .deb, $dir holds: $(ls -A "$dir")"
-[ "$(ls -A "$parent" | sort)" = "$before_parent" ] || fail "files were left beside the tree"
+[ "$(build_products)" = "$before_parent" ] ||
+  fail "files were left beside the tree: $(comm -13 <(echo "$before_parent") <(build_products))"
 [ "$(untracked)" = "$before_tree" ] || fail "new files in the source tree: $(untracked)"
 for f in debian/files debian/kaltora debian/.debhelper debian/tmp obj-*; do
   [ ! -e "$src/$f" ] || fail "$f was left in the source tree"
