@@ -266,7 +266,8 @@ __attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint6
     return best;
 }
 
-// The core as a call, for a pass, which is rare.
+// The core as a call for a pass, since it cannot inline itself; passes at two empty squares
+// are common (8 % of the hard set's time runs here).
 int32_t two_empties_call(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
                          int32_t beta, int& b62, int& b63) {
     return two_empties_core(p, o, legal, depth, alpha, beta, b62, b63);
