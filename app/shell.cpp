@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "background.h"
+
 Fl_RevBoard* the_board = nullptr;
 Fl_Output* message_line = nullptr;
 Fl_Box* score_box = nullptr;
@@ -37,10 +39,14 @@ void show_status() {
 
 void new_game_cb(Fl_Widget*, void*) {
     rev_board& game = the_board->game;
+    cancel_background();
     game.new_game();
     the_board->show_cells_at_once();
     show_status();
     the_board->window()->redraw();
 }
 
-void exit_cb(Fl_Widget*, void*) { the_board->window()->hide(); }
+void exit_cb(Fl_Widget*, void*) {
+    cancel_background();
+    the_board->window()->hide();
+}

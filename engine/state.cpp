@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "background.h"
 #include "board.h"
 #include "choice.h"
 #include "search.h"
@@ -33,7 +34,23 @@ int32_t move_stack_high = 0;
 // Move choice (choice.h)
 void (*on_choice)(const move_choice&) = nullptr;
 
+// Helper processes (background.h)
+helper_job helper_jobs[MAX_HELPER_JOBS];
+search_key helper_base;
+const rev_board* helper_game = nullptr;
+bool replies_planned = false;
+int helper_limit = -1;
+background_counts background_stats;
+void (*on_helper_fd)(int fd, bool watch) = nullptr;
+
 void reset_engine_state() {
+    // The helpers first: they are processes, not only variables.
+    cancel_background();
+    std::fill(helper_jobs, helper_jobs + MAX_HELPER_JOBS, helper_job{});
+    helper_base = search_key{};
+    helper_limit = -1;
+    background_stats = background_counts{};
+    on_helper_fd = nullptr;
     std::fill(board, board + 100, 0);
     std::copy(initial_square_order, initial_square_order + 64, square_order);
     std::fill(flip_stack, flip_stack + FLIP_STACK_SIZE, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Fl_RevBoard.h"
+#include "background.h"
 
 namespace {
 
@@ -119,4 +120,5 @@ void animation_tick(void* data) {
     }
     the_board->game.next_turn();
     the_board->game.computer_turn();
+    plan_background(the_board->game);
 }
