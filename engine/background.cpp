@@ -372,3 +372,9 @@ int background_queued() {
     for (const helper_job& job : helper_jobs) n += job.state == HELPER_QUEUED;
     return n;
 }
+
+int background_jobs() {
+    int n = 0;
+    for (const helper_job& job : helper_jobs) n += job.state != HELPER_FREE;
+    return n;
+}

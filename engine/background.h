@@ -111,3 +111,5 @@ void pump_background(int timeout_ms);
 std::vector<pid_t> background_pids();
 int background_running();
 int background_queued();
+// Helpers planned, running, or finished with their result held.
+int background_jobs();
