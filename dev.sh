@@ -84,11 +84,11 @@ fuzz() {
   return "$status"
 }
 
-# The soak's, the storm's and the animation pace's figures, which ctest keeps in its log of a
-# passing run.
+# The soak's, the storm's, the animation pace's, the window's freeze and the helpers' cancel
+# figures, which ctest keeps in its log of a passing run.
 figures() {
   echo "figures from $1:"
-  grep -h -E '^(checked:|storm:|pace:)' "$1/Testing/Temporary/LastTest.log" | sed 's/^/  /' || true
+  grep -h -E '^(checked:|storm:|pace:|freeze:|cancel:)' "$1/Testing/Temporary/LastTest.log" | sed 's/^/  /' || true
 }
 
 xvfb() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
