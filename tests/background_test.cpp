@@ -2,7 +2,6 @@
 // array; a result for another position is never used; helpers die when they are not wanted.
 #include "background.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -11,9 +10,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "child_processes.h"
 #include "engine_snapshot.h"
 #include "position.h"
 #include "test_support.h"
@@ -35,6 +34,13 @@ protected:
         return c;
     }
 
+    // A random position with `empties` empty squares; its moves into `moves`, and how many.
+    int32_t set_random(int empties, uint32_t seed, int32_t moves[64]) {
+        uint32_t state = seed;
+        set(random_position(game, empties, state));
+        return list_moves(game, moves);
+    }
+
     // The hand-over's choice with a helper's result, from the state as it stands.
     void expect_served(int32_t level, const move_choice& plain, const engine_snapshot& after,
                        const std::string& where) {
@@ -51,28 +57,6 @@ protected:
         EXPECT_TRUE(background_pids().empty()) << "the hand-over leaves no helper, " << where;
     }
 };
-
-bool gone(pid_t pid) {
-    int status;
-    return kill(pid, 0) == -1 && errno == ESRCH && waitpid(pid, &status, WNOHANG) == -1 &&
-           errno == ECHILD;
-}
-
-// The processes this one has started and not reaped, from every thread's list in /proc.
-std::string children_in_proc() {
-    std::string all;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) return "?";
-    while (dirent* t = readdir(tasks)) {
-        if (t->d_name[0] == '.') continue;
-        std::ifstream f(std::string("/proc/self/task/") + t->d_name + "/children");
-        std::string line;
-        std::getline(f, line);
-        all += line;
-    }
-    closedir(tasks);
-    return all;
-}
 
 // Searches of every kind and level, a root pass among them: the helper gives the plain call's
 // move, value, mode, depth and nodes, and leaves the engine exactly as the plain call does.
@@ -105,12 +89,10 @@ TEST_F(Background, HelperResultIsThePlainCall) {
 // The computer's reply to each of the person's moves, prepared before the move: the hand-over
 // after the move keeps the helper prepared for it, starts none, and gets the plain result.
 TEST_F(Background, PreparedReplyForEachMove) {
-    uint32_t state = 11;
-    set(random_position(game, 19, state));
-    engine_snapshot start = engine_snapshot::take(game);
     int32_t moves[64];
-    int32_t n = list_moves(game, moves);
+    int32_t n = set_random(19, 11, moves);
     ASSERT_GT(n, 1);
+    engine_snapshot start = engine_snapshot::take(game);
     set_background_limit(n);
     int replies = 0;
     for (int32_t i = 0; i < n; i++) {
@@ -138,10 +120,8 @@ TEST_F(Background, PreparedReplyForEachMove) {
 // With room for one helper at a time the replies queue up and start as others finish; a reply
 // that has finished before the move is served without a new helper.
 TEST_F(Background, QueuedRepliesStartAsOthersFinish) {
-    uint32_t state = 5;
-    set(random_position(game, 15, state));
     int32_t moves[64];
-    int32_t n = list_moves(game, moves);
+    int32_t n = set_random(15, 5, moves);
     ASSERT_GT(n, 2);
     engine_snapshot start = engine_snapshot::take(game);
     set_background_limit(1);
@@ -235,13 +215,14 @@ TEST_F(Background, HelperThatDiesFallsBack) {
 
 // Cancelling kills and reaps every helper before it returns, running or queued.
 TEST_F(Background, CancelLeavesNoHelper) {
-    uint32_t state = 13;
-    set(random_position(game, 19, state));
-    set_background_limit(3);
+    int32_t moves[64];
+    int32_t n = set_random(19, 13, moves);
+    ASSERT_GT(n, 2);
+    set_background_limit(n - 1);  // all but one at work, one queued
     prepare_replies(game, 1);
     std::vector<pid_t> pids = background_pids();
-    ASSERT_EQ(pids.size(), 3u);
-    EXPECT_GT(background_queued(), 0);
+    ASSERT_EQ(pids.size(), static_cast<size_t>(n - 1));
+    EXPECT_EQ(background_queued(), 1);
     EXPECT_NE(children_in_proc(), "");
     auto t0 = std::chrono::steady_clock::now();
     cancel_background();

@@ -110,6 +110,7 @@ void sample_loop(Window win) {
     XCloseDisplay(d);
 }
 
+// The longest wait for a repaint asked for between `from` and `to`.
 double longest_wait(clock_type::time_point from, clock_type::time_point to) {
     std::lock_guard<std::mutex> hold(samples_lock);
     double longest = 0;
@@ -241,6 +242,11 @@ struct reply {
     int empties;
 };
 
+struct game_figures {
+    std::vector<reply> replies;
+    double longest_any = 0;  // the longest wait at any moment of the game, replies or not
+};
+
 struct options {
     int games = 2;
     double think = 1.0;
@@ -249,7 +255,7 @@ struct options {
     std::vector<char*> command;
 };
 
-std::vector<reply> play_one_game(const options& o, unsigned seed) {
+game_figures play_one_game(const options& o, unsigned seed) {
     pid_t game_pid = fork();
     if (game_pid == 0) {
         std::vector<char*> argv = o.command;
@@ -277,7 +283,9 @@ std::vector<reply> play_one_game(const options& o, unsigned seed) {
     std::thread sampler(sample_loop, win);
 
     std::srand(seed);
-    std::vector<reply> replies;
+    game_figures f;
+    std::vector<reply>& replies = f.replies;
+    auto game_start = clock_type::now();
     for (int moves = 0; moves < 80 && !m.board_text.empty(); moves++) {
         if (m.side == 'X') {
             m.set(m.board_text, 'X');
@@ -310,12 +318,13 @@ std::vector<reply> play_one_game(const options& o, unsigned seed) {
         if (next == 0) break;
         m.set(text, next);
     }
+    f.longest_any = longest_wait(game_start, clock_type::now());
     sampling = false;
     sampler.join();
     kill(game_pid, SIGTERM);
     waitpid(game_pid, nullptr, 0);
     XCloseDisplay(d);
-    return replies;
+    return f;
 }
 
 double median(std::vector<double> v) {
@@ -355,16 +364,18 @@ int main(int argc, char** argv) {
     double longest = 0;
     int longest_empties = 0;
     for (int n = 0; n < o.games; n++) {
-        std::vector<reply> replies = play_one_game(o, 1000 + n);
+        game_figures f = play_one_game(o, 1000 + n);
         std::vector<double> game;
-        for (const reply& r : replies) {
+        for (const reply& r : f.replies) {
             game.push_back(r.freeze_ms);
             if (r.freeze_ms > longest) longest = r.freeze_ms, longest_empties = r.empties;
         }
         all.insert(all.end(), game.begin(), game.end());
-        std::printf("freeze: game %d (%s): %zu replies, median %.1f ms, longest %.1f ms\n", n + 1,
-                    set_up.c_str(), game.size(), median(game),
-                    game.empty() ? 0 : *std::max_element(game.begin(), game.end()));
+        std::printf(
+            "freeze: game %d (%s): %zu replies, median %.1f ms, longest %.1f ms; longest wait "
+            "at any moment %.1f ms\n",
+            n + 1, set_up.c_str(), game.size(), median(game),
+            game.empty() ? 0 : *std::max_element(game.begin(), game.end()), f.longest_any);
         std::fflush(stdout);
     }
     std::printf(

@@ -1,17 +1,18 @@
 // The computer's endgame searches in helper processes, through the real window and timers:
 // whole games are the same with and without them, move for move and array for array; helpers
-// run only when the Parts' slow searches are coming against a person, and Game/New, a level
+// run only before the computer's endgame searches against a person, and Game/New, a level
 // change, Exit and closing the window leave none behind.
-#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "background.h"
+#include "child_processes.h"
 #include "engine_snapshot.h"
 #include "gui_fixture.h"
 #include "position.h"
@@ -22,32 +23,8 @@ int32_t level_of(const rev_board& g, int32_t side) {
     return side == DARK ? g.dark_level : side == LIGHT ? g.light_level : 0;
 }
 
-bool endgame_search(int32_t level, int32_t empties) {
-    int32_t mode = plan_for(level, empties).mode;
-    return mode == MODE_WLD || mode == MODE_EXACT;
-}
-
-bool gone(pid_t pid) {
-    int status;
-    return kill(pid, 0) == -1 && errno == ESRCH && waitpid(pid, &status, WNOHANG) == -1 &&
-           errno == ECHILD;
-}
-
-// The processes this one has started and not reaped, from every thread's list in /proc.
-std::string children_in_proc() {
-    std::string all;
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) return "?";
-    while (dirent* t = readdir(tasks)) {
-        if (t->d_name[0] == '.') continue;
-        std::ifstream f(std::string("/proc/self/task/") + t->d_name + "/children");
-        std::string line;
-        std::getline(f, line);
-        all += line;
-    }
-    closedir(tasks);
-    return all;
-}
+// Levels one, two and three search to the end from 18, 17 and 16 empty squares on.
+bool endgame_search(int32_t level, int32_t empties) { return empties <= 19 - level; }
 
 // One game as it was played: the moves, and the whole engine state after each.
 struct game_record {
@@ -55,6 +32,7 @@ struct game_record {
     std::vector<engine_snapshot> states;
     long slow_replies = 0;     // the computer's endgame searches that answered a person's move
     long prepared_rests = 0;   // the person's turns at which the replies were being prepared
+    int most_prepared = 0;     // the most replies prepared at one of them
     std::string broken;        // the first time helpers ran when they should not
 };
 
@@ -101,15 +79,32 @@ protected:
         open(dark, light);
     }
 
+    // The person's move: in the opening a legal square drawn by a generator of the test's own,
+    // then Level three's choice, searched on the engine and the engine then put back exactly,
+    // so that the game goes on from the state it had.
+    int32_t person_move(std::mt19937& person) {
+        rev_board& g = game();
+        if (g.discs >= 8) {
+            engine_snapshot before = engine_snapshot::take(g);
+            move_choice c = choose_move(g, 3);
+            before.restore(g);
+            return c.square;
+        }
+        int32_t legal[64];
+        int32_t n = list_moves(g, legal);
+        return n > 0 ? legal[person() % n] : 0;
+    }
+
     // Plays a new game to its end with the levels in force. The text drawing library draws
     // from rand() too, at moments of its own, so people play the random opening, and the
-    // levels come into force after it. The person presses the first legal square in reading
-    // order after thinking `think` seconds with the event loop running; the moves are shown at
-    // once until `animated_from` empty squares are left.
+    // levels come into force after it. The person presses what person_move chooses after
+    // thinking `think` seconds with the event loop running; the moves are shown at once until
+    // `animated_from` empty squares are left.
     game_record play(double think, int animated_from) {
         game_record r;
         recording = &r;
         person_moved_last = false;
+        std::mt19937 person(777);
         int32_t dark = game().dark_level, light = game().light_level;
         game().dark_level = game().light_level = 0;
         game().on_status = [] {
@@ -143,13 +138,19 @@ protected:
                 EXPECT_EQ(background_jobs(), background_limit() > 0 ? list_moves(g, legal) : 0)
                     << "a reply prepared for each of the person's moves";
                 r.prepared_rests++;
+                r.most_prepared = std::max(r.most_prepared, background_jobs());
             }
             if (think > 0) run_until([&r] {
                     check_helpers(r, "the person's thinking");
                     return false;
                 }, think);
             the_board->animate = 64 - g.discs <= animated_from;
-            press_index(first_legal_square());
+            int32_t square = person_move(person);
+            if (square <= 0) {
+                ADD_FAILURE() << "a running game at rest offers no move";
+                break;
+            }
+            press_index(square);
             check_helpers(r, "the person's move");
         }
         main.window->after_draw = nullptr;
@@ -197,6 +198,7 @@ TEST_P(SameGame, WithAndWithoutHelpers) {
     EXPECT_EQ(background_stats.served, helped.slow_replies);
     EXPECT_EQ(background_stats.fell_back, 0);
     EXPECT_GT(helped.prepared_rests, 3);
+    EXPECT_GT(helped.most_prepared, 3) << "the person had a choice of moves";
     EXPECT_TRUE(background_pids().empty());
     EXPECT_EQ(final_display_fault(), "");
 }
