@@ -110,7 +110,7 @@ TEST_F(Background, PreparedReplyForEachMove) {
         game.make_move(moves[i]);  // as play() makes the person's move
         search_ahead(game, 1);
         EXPECT_EQ(background_stats.started, started) << "the prepared helper is kept, " << where;
-        EXPECT_EQ(background_pids().size(), 1u) << "the others are gone, " << where;
+        EXPECT_EQ(background_jobs(), 1) << "the others are gone, " << where;
         expect_served(1, plain, after, where);
         replies++;
     }
