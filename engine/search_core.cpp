@@ -459,6 +459,9 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
     if (E) discs = 64 - E;
     search_nodes++;
     if (!E && depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
+    // Past the limit each general node returns its alpha, which its parent takes as a cut-off:
+    // the search unwinds, finishing only the node of few empty squares that it is in.
+    if (!E && search_nodes > search_node_limit) return alpha;
     int32_t t = move_top, n = t;
     // The legal squares' positions in square_order, walked upwards: the walk's swaps touch
     // only positions already passed, so this is the order a scan of the list would meet.
