@@ -13,8 +13,8 @@
 #include "board.h"
 #include "choice.h"
 #include "position.h"
-#include "standard_fds.h"
 #include "search.h"
+#include "standard_fds.h"
 #include "state.h"
 #include "tool_commands.h"
 
@@ -96,14 +96,15 @@ int tool_options::take(const std::vector<std::string>& args) {
         const std::string& a = args[k];
         int found = index_of(a);
         if (found < 0)
-            return refuse((a.compare(0, 2, "--") == 0 ? "unknown option " : "unexpected argument ") +
-                          quoted(a));
+            return refuse(
+                (a.compare(0, 2, "--") == 0 ? "unknown option " : "unexpected argument ") +
+                quoted(a));
         entry* e = &entries[found];
         if (e->given) return refuse(a + " given twice");
         e->given = true;
         if (!e->numeric) continue;
-        std::string range = a + " takes a number from " + std::to_string(e->lo) + " to " +
-                            std::to_string(e->hi);
+        std::string range =
+            a + " takes a number from " + std::to_string(e->lo) + " to " + std::to_string(e->hi);
         if (k + 1 >= args.size()) return refuse(range);
         if (!take_number(args[++k], e->lo, e->hi, e->value))
             return refuse("bad option " + quoted(a + " " + args[k]) + ": " + range);
@@ -196,8 +197,9 @@ int cmd_solve(std::vector<std::string> args) {
     move_choice c = choose_move(game, level);
     search_node_limit = NO_NODE_LIMIT;
     if (most && c.nodes > most) {
-        std::fprintf(stderr, "kaltora-engine: solve stopped after %llu nodes, past --max-nodes %llu\n",
-                     static_cast<unsigned long long>(c.nodes), static_cast<unsigned long long>(most));
+        std::fprintf(
+            stderr, "kaltora-engine: solve stopped after %llu nodes, past --max-nodes %llu\n",
+            static_cast<unsigned long long>(c.nodes), static_cast<unsigned long long>(most));
         return 3;
     }
     // In the random opening a search does not tell a pass from a finished game.

@@ -33,8 +33,8 @@ void check_now(const char* when, int checks) {
     std::fprintf(stderr,
                  "kaltora-engine: check failed %s in game %ld after %s: %s; replay: "
                  "kaltora-engine play --check %s --games %ld\n",
-                 when, totals.games + 1, transcript.c_str(), fault.c_str(),
-                 replay_options.c_str(), totals.games + 1);
+                 when, totals.games + 1, transcript.c_str(), fault.c_str(), replay_options.c_str(),
+                 totals.games + 1);
     std::exit(1);
 }
 
@@ -95,9 +95,9 @@ int cmd_play(std::vector<std::string> args) {
     options.number("--dark", 1, 3).number("--light", 1, 3).number("--games", 1, 100000000);
     options.number("--seed", 1, MOST_SEED).number("--seeds", 1, MOST_SEED);
     options.flag("--stats").flag("--check").flag("--mixed");
-    for (int status : {options.take(args), options.exclusive("--seed", "--seeds"),
-                       options.exclusive("--mixed", "--dark"),
-                       options.exclusive("--mixed", "--light")})
+    for (int status :
+         {options.take(args), options.exclusive("--seed", "--seeds"),
+          options.exclusive("--mixed", "--dark"), options.exclusive("--mixed", "--light")})
         if (status) return status;
     long games = options.value("--games", 1);
     bool fixed = options.given("--seed"), mixed = options.given("--mixed");
@@ -121,8 +121,9 @@ int cmd_play(std::vector<std::string> args) {
                        (MOST_SEED + 1 - games));
         if (print_stats) std::fprintf(stderr, "seeds %ld\n", seed);
     }
-    replay_options = (mixed ? "--mixed" : "--dark " + std::to_string(g.dark_level) + " --light " +
-                                              std::to_string(g.light_level)) +
+    replay_options = (mixed ? "--mixed"
+                            : "--dark " + std::to_string(g.dark_level) + " --light " +
+                                  std::to_string(g.light_level)) +
                      (fixed ? " --seed " : " --seeds ") + std::to_string(seed);
     seed_fixed = true;
     for (long n = 0; n < games; n++) {

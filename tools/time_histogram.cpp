@@ -12,7 +12,8 @@ constexpr double STEP = 1.01;
 const std::vector<double>& edges() {
     static const std::vector<double> e = [] {
         std::vector<double> v;
-        for (int k = 0; v.empty() || v.back() < 1e7; k++) v.push_back(LOWEST_EDGE_MS * std::pow(STEP, k));
+        for (int k = 0; v.empty() || v.back() < 1e7; k++)
+            v.push_back(LOWEST_EDGE_MS * std::pow(STEP, k));
         return v;
     }();
     return e;
