@@ -22,7 +22,7 @@ namespace {
 
 const char* USAGE =
     "usage: kaltora-engine COMMAND ...\n"
-    "  perft POSITION DEPTH     count move sequences of DEPTH plies, 0 to 60 (a pass is a ply)\n"
+    "  perft POSITION DEPTH     move sequences of DEPTH plies, 0 to 60 (a pass is a ply)\n"
     "  play [OPTION...]         the computer against itself, one line per game: the moves\n"
     "                           and the final count Dark-Light\n"
     "    --dark L, --light L    the two sides' levels, 1 and 1 by default\n"
@@ -48,6 +48,8 @@ const char* USAGE =
     "Levels: 1 (strongest) to 3. Each game of a run starts from the order of squares that\n"
     "the game before it left, as in the window: game k of a run is replayed by the same\n"
     "options with --games k, not by a seed alone.\n"
+    "An option is given once at most; --seed and --seeds exclude each other, and --mixed\n"
+    "excludes --dark and --light.\n"
     "Exit status: 0 done; 1 output could not be written, or --check found a fault; 2 bad\n"
     "input; 3 solve stopped at --max-nodes.\n";
 
