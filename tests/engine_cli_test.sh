@@ -107,6 +107,7 @@ done <<'EOF'
 --seed and --seeds exclude each other|play --seeds 9 --seed 5
 --mixed and --dark exclude each other|play --dark 2 --mixed
 --mixed and --light exclude each other|play --mixed --light 1
+unknown option '--bogus'|play --seed 1 --seeds 2 --bogus
 EOF
 # The C library plays seed 0 as seed 1, so no game is given seed 0.
 reject play --seed 0

@@ -95,10 +95,10 @@ int cmd_play(std::vector<std::string> args) {
     options.number("--dark", 1, 3).number("--light", 1, 3).number("--games", 1, 100000000);
     options.number("--seed", 1, MOST_SEED).number("--seeds", 1, MOST_SEED);
     options.flag("--stats").flag("--check").flag("--mixed");
-    for (int status :
-         {options.take(args), options.exclusive("--seed", "--seeds"),
-          options.exclusive("--mixed", "--dark"), options.exclusive("--mixed", "--light")})
-        if (status) return status;
+    if (int status = options.take(args)) return status;
+    if (int status = options.exclusive("--seed", "--seeds")) return status;
+    if (int status = options.exclusive("--mixed", "--dark")) return status;
+    if (int status = options.exclusive("--mixed", "--light")) return status;
     long games = options.value("--games", 1);
     bool fixed = options.given("--seed"), mixed = options.given("--mixed");
     long seed = options.value(fixed ? "--seed" : "--seeds", 0);
