@@ -128,6 +128,50 @@ TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
     }
 }
 
+// A search past its node limit stops soon after it, in every build, and leaves the position,
+// the stacks and the invariants as it found them; without the limit the same search is whole.
+TEST_F(Search, ANodeLimitStopsTheSearchCleanly) {
+    struct Plan {
+        int32_t empties, mode, depth, alpha, beta;
+        uint64_t limit;
+    } plans[] = {
+        {30, MODE_MIDGAME, 5, -32767, 32767, 2000},
+        {13, MODE_EXACT, 13, -127, 127, 2000},
+        {14, MODE_WLD, 14, -2, 2, 1},
+    };
+    uint32_t state = 77;
+    for (const Plan& plan : plans) {
+        std::string position = random_position(game, plan.empties, state);
+        for (auto& [name, root] : runnable_search_builds()) {
+            search_mode = plan.mode;
+            set(position);
+            std::vector<int32_t> order(square_order, square_order + 64);
+            uint64_t before = search_nodes;
+            int32_t whole = root(game, plan.depth, plan.alpha, plan.beta);
+            uint64_t whole_nodes = search_nodes - before;
+            ASSERT_GT(whole_nodes, 4 * plan.limit) << name << " " << position;
+
+            std::copy(order.begin(), order.end(), square_order);
+            engine_snapshot start(game);
+            before = search_nodes;
+            search_node_limit = search_nodes + plan.limit;
+            root(game, plan.depth, plan.alpha, plan.beta);
+            search_node_limit = NO_NODE_LIMIT;
+            uint64_t used = search_nodes - before;
+            EXPECT_GT(used, plan.limit) << name << " " << position;
+            EXPECT_LT(used, whole_nodes / 2) << name << " " << position;
+            EXPECT_TRUE(engine_snapshot(game) == start) << name << " " << position;
+            EXPECT_EQ(move_top, 0) << name;
+            EXPECT_TRUE(engine_consistent(game)) << name;
+
+            std::copy(order.begin(), order.end(), square_order);
+            before = search_nodes;
+            EXPECT_EQ(root(game, plan.depth, plan.alpha, plan.beta), whole) << name;
+            EXPECT_EQ(search_nodes - before, whole_nodes) << name;
+        }
+    }
+}
+
 // Plain minimax over the disc difference, written apart from the engine.
 int32_t minimax(rev_board& g, bool passed) {
     int32_t list[64];
