@@ -6,8 +6,9 @@ cd "$(dirname "$0")"
 
 # Building and playing the game: the compiler, cmake, FLTK's development files and a font.
 RUN_PACKAGES=(cmake make g++ libfltk1.3-dev fonts-dejavu-core)
-# Building the package (and reporting on it).
-PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev debhelper lintian)
+# Building the package (and reporting on it). dpkg-buildpackage refuses to start without
+# build-essential, which Debian's build dependencies take for granted.
+PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" build-essential dpkg-dev debhelper lintian)
 # Every test: the suites, the sanitizer and fuzz builds, the virtual display and the package's.
 TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" pkg-config libgtest-dev libbenchmark-dev libpng-dev
   zlib1g-dev libcairo2-dev xvfb xauth xdotool x11-apps x11-utils imagemagick clang
@@ -91,8 +92,6 @@ figures() {
   grep -h -E '^(checked:|storm:|pace:)' "$1/Testing/Temporary/LastTest.log" | sed 's/^/  /' || true
 }
 
-xvfb() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
-
 case "${1:-}" in
   run)
     # Only the game: no test suite is configured or built. KALTORA_RUN_BUILD is for its test.
@@ -109,21 +108,28 @@ case "${1:-}" in
     package "$out"
     deb=$(ls "$out"/kaltora_"$(dpkg-parsechangelog -S Version)"_*.deb)
     echo "$deb"
-    # In a folder of its own: lintian leaves a database file behind in its TMPDIR.
+    # In a folder of its own: lintian leaves a database file behind in its TMPDIR. Every tag
+    # is shown, down to pedantic and experimental ones; errors and warnings fail.
     lint_tmp=$(mktemp -d)
     status=0
-    TMPDIR=$lint_tmp lintian --info --fail-on error,warning "$deb" || status=$?
+    TMPDIR=$lint_tmp lintian --info --fail-on error,warning --display-level '>=pedantic' \
+      --display-experimental --show-overrides "$deb" >"$lint_tmp/report" 2>&1 || status=$?
+    grep -v '^running with root privileges is not recommended!$' "$lint_tmp/report" || true
+    if [ "$status" -eq 0 ] && ! grep -qv '^running with root privileges' "$lint_tmp/report"; then
+      echo "lintian reports nothing on $deb"
+    fi
     rm -rf "$lint_tmp"
     exit "$status"
     ;;
   test)
     install_missing "${TEST_PACKAGES[@]}"
+    # Every window test starts a virtual display of its own, so ctest runs them side by side.
     build build -DBUILD_TESTING=ON
-    xvfb ctest --test-dir build --output-on-failure -j "$(cores)"
+    ctest --test-dir build --output-on-failure -j "$(cores)"
     figures build
     build build-asan -DBUILD_TESTING=ON -DKALTORA_SANITIZE=ON
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      xvfb ctest --test-dir build-asan --output-on-failure -j "$(cores)"
+      ctest --test-dir build-asan --output-on-failure -j "$(cores)"
     figures build-asan
     fuzz "${FUZZ_SECONDS:-60}"
     ;;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The package's contents as Debian's tools judge them: lintian, the layout of a game, the desktop
-# entry, the AppStream metainfo, the manual pages, and one version everywhere.
+# The package's contents as Debian's tools judge them: the layout of a game, the desktop entry,
+# the AppStream metainfo, the manual pages, and one version everywhere. (lintian has judged it
+# in the build that made it: package_build.sh.)
 # Usage: package_check.sh DEB SOURCE_DIR
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -8,14 +9,6 @@ deb=$(realpath "$1")
 src=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-# lintian says nothing but its notice about running as root; every override has a reason.
-# Its own TMPDIR: lintian leaves a database file behind in it.
-TMPDIR=$work lintian --fail-on error,warning --display-level '>=pedantic' --display-experimental \
-  --show-overrides "$deb" >"$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; fail "lintian"; }
-tags=$(grep -v '^running with root privileges is not recommended!$' "$work/lintian.txt" || true)
-[ -z "$tags" ] || fail "lintian reports: $tags"
-echo "ok: lintian (errors to pedantic and experimental) reports nothing"
 
 dpkg-deb -x "$deb" "$work/root"
 r=$work/root

@@ -28,10 +28,10 @@ add_test(NAME package_check
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_check.sh ${deb} ${PROJECT_SOURCE_DIR})
 set_tests_properties(package_check PROPERTIES LABELS package FIXTURES_REQUIRED deb TIMEOUT 300)
 add_test(NAME package_e2e
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_package.sh ${deb} ${package_dir}/window.png)
+  COMMAND ${OWN_DISPLAY} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_package.sh ${deb} ${package_dir}/window.png)
 set_tests_properties(package_e2e PROPERTIES LABELS "package;gui" FIXTURES_REQUIRED deb
-                     RESOURCE_LOCK x_display TIMEOUT 300)
+                     TIMEOUT 300)
 add_test(NAME gui_e2e_dev_run
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_dev_run.sh ${PROJECT_SOURCE_DIR}
+  COMMAND ${OWN_DISPLAY} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_dev_run.sh ${PROJECT_SOURCE_DIR}
           ${PROJECT_BINARY_DIR}/dev-run)
-set_tests_properties(gui_e2e_dev_run PROPERTIES LABELS gui RESOURCE_LOCK x_display TIMEOUT 600)
+set_tests_properties(gui_e2e_dev_run PROPERTIES LABELS gui TIMEOUT 600)
