@@ -65,11 +65,15 @@ package() {
   trap - EXIT
 }
 
-# The position parser under libFuzzer for a fixed time, from the committed seed corpus.
-fuzz() {
+# The position parser instrumented for libFuzzer (clang).
+build_fuzz() {
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DKALTORA_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$(cores)" --target position_fuzz
+}
+
+# fuzz SECONDS: the built parser under libFuzzer for a fixed time, from the committed corpus.
+fuzz() {
   local corpus log status=0
   corpus=$(mktemp -d)
   log=$(mktemp)
@@ -123,15 +127,30 @@ case "${1:-}" in
     ;;
   test)
     install_missing "${TEST_PACKAGES[@]}"
-    # Every window test starts a virtual display of its own, so ctest runs them side by side.
     build build -DBUILD_TESTING=ON
-    ctest --test-dir build --output-on-failure -j "$(cores)"
+    # Every window test starts a virtual display of its own, and most of their time is spent
+    # waiting on timers, so ctest runs more of them than there are cores; the sanitizer and
+    # fuzz builds compile meanwhile, and the fuzzer runs beside the sanitizer build's tests.
+    tests_at_once=$(($(cores) * 3))
+    builds_log=$(mktemp)
+    fuzz_log=$(mktemp)
+    trap 'rm -f "$builds_log" "$fuzz_log"' EXIT
+    { build build-asan -DBUILD_TESTING=ON -DKALTORA_SANITIZE=ON && build_fuzz; } \
+      >"$builds_log" 2>&1 &
+    builds=$!
+    status=0
+    ctest --test-dir build --output-on-failure -j "$tests_at_once" || status=$?
     figures build
-    build build-asan -DBUILD_TESTING=ON -DKALTORA_SANITIZE=ON
+    wait "$builds" || { cat "$builds_log"; echo "the sanitizer or fuzz build failed" >&2; exit 1; }
+    [ "$status" -eq 0 ] || exit "$status"
+    fuzz "${FUZZ_SECONDS:-60}" >"$fuzz_log" 2>&1 &
+    fuzzer=$!
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$(cores)"
+      ctest --test-dir build-asan --output-on-failure -j "$tests_at_once" || status=$?
     figures build-asan
-    fuzz "${FUZZ_SECONDS:-60}"
+    wait "$fuzzer" || status=$?
+    cat "$fuzz_log"
+    exit "$status"
     ;;
   install-deps)
     install_missing "${TEST_PACKAGES[@]}"

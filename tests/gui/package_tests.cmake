@@ -23,7 +23,7 @@ set(deb ${package_dir}/kaltora_${PROJECT_VERSION}_${deb_arch}.deb)
 
 add_test(NAME package_build
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_build.sh ${PROJECT_SOURCE_DIR} ${package_dir})
-set_tests_properties(package_build PROPERTIES LABELS package FIXTURES_SETUP deb TIMEOUT 600)
+set_tests_properties(package_build PROPERTIES LABELS package FIXTURES_SETUP deb TIMEOUT 600 COST 40)
 add_test(NAME package_check
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_check.sh ${deb} ${PROJECT_SOURCE_DIR})
 set_tests_properties(package_check PROPERTIES LABELS package FIXTURES_REQUIRED deb TIMEOUT 300)
