@@ -36,25 +36,41 @@ place=$(xdotool getwindowgeometry "$GAME_WIN" | sed -n 's/^ *Position: \([0-9]*,
 class=$(xprop -id "$GAME_WIN" WM_CLASS)
 [ "$class" = 'WM_CLASS(STRING) = "kaltora", "Kaltora"' ] || fail "window class: $class"
 
-# The icon property against the installed icon file, pixel by pixel at a few places: the
-# transparent corner and the middle of each of the four discs.
+# The icon property offers every installed size, each against its installed file pixel by pixel
+# at a few places: the transparent corner and the middle of each of the four discs.
 icon=$(xprop -id "$GAME_WIN" -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON |
   sed 's/^_NET_WM_ICON=//; s/ //g')
-[ "$icon" != "${icon#128,128,}" ] || fail "_NET_WM_ICON is not a 128x128 picture: ${icon:0:80}"
 IFS=, read -r -a values <<<"$icon"
-[ ${#values[@]} = $((2 + 128 * 128)) ] || fail "_NET_WM_ICON holds ${#values[@]} values"
-png=$work/root/usr/share/icons/hicolor/128x128/apps/kaltora.png
-for xy in 0,0 32,32 96,32 32,96 96,96; do
-  x=${xy%,*} y=${xy#*,}
-  want=$(convert "$png" -depth 8 -crop "1x1+$x+$y" txt:- |
-    sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\4 \1 \2 \3/p' |
-    { read -r a r g b; echo $(((a << 24) | (r << 16) | (g << 8) | b)); })
-  got=${values[$((2 + y * 128 + x))]}
-  [ "$got" = "$want" ] || fail "icon pixel ($x,$y) is $got, the icon file has $want"
+hicolor=$work/root/usr/share/icons/hicolor
+sizes() { printf '%s\n' "$@" | sort -n | tr '\n' ' '; }
+installed=$(cd "$hicolor" && sizes [0-9]*x[0-9]*)
+offered=""
+at=0
+while [ "$at" -lt ${#values[@]} ]; do
+  w=${values[$at]} h=${values[$((at + 1))]:-0}
+  [ "$w" -gt 0 ] && [ "$h" -gt 0 ] && [ $((at + 2 + w * h)) -le ${#values[@]} ] ||
+    fail "_NET_WM_ICON has a broken picture at value $at: ${w}x$h"
+  offered+="${w}x$h "
+  png=$hicolor/${w}x$h/apps/kaltora.png
+  [ -f "$png" ] || fail "the window offers a ${w}x$h icon that is not installed"
+  q=$((w / 4))
+  for xy in 0,0 $q,$q $((3 * q)),$q $q,$((3 * q)) $((3 * q)),$((3 * q)); do
+    x=${xy%,*} y=${xy#*,}
+    want=$(convert "$png" -depth 8 -crop "1x1+$x+$y" txt:- |
+      sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\4 \1 \2 \3/p' |
+      { read -r a r g b; echo $(((a << 24) | (r << 16) | (g << 8) | b)); })
+    got=${values[$((at + 2 + y * w + x))]}
+    [ "$got" = "$want" ] || fail "${w}x$h icon pixel ($x,$y) is $got, the icon file has $want"
+  done
+  at=$((at + 2 + w * h))
 done
+# shellcheck disable=SC2086 # one word a size
+[ "$(sizes $offered)" = "$installed" ] ||
+  fail "the window offers icons of $offered, the package installs $installed"
+[ "$(wc -w <<<"$offered")" -ge 8 ] || fail "the window offers only $offered"
 
 choose_exit # and its status is 0, through the launcher
-echo "ok: unpacked launcher draws the discs at +37+53, class kaltora/Kaltora, the icon; Exit 0"
+echo "ok: unpacked launcher draws the discs at +37+53, class kaltora/Kaltora, icons ${offered% }; Exit 0"
 
 # Escape closes the window as in every program on this toolkit, also with status 0.
 launch
