@@ -32,6 +32,14 @@ add_test(NAME package_e2e
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_package.sh ${deb} ${package_dir}/window.png)
 set_tests_properties(package_e2e PROPERTIES LABELS "package;gui" FIXTURES_REQUIRED deb
                      RESOURCE_LOCK x_display TIMEOUT 300)
+# debian/tests against the unpacked package; the window test starts its own virtual display.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_test(NAME package_autopkgtest
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/autopkgtest_run.sh ${deb} ${PROJECT_SOURCE_DIR})
+  set_tests_properties(package_autopkgtest PROPERTIES LABELS "package;gui" FIXTURES_REQUIRED deb
+                       TIMEOUT 300)
+endif()
 add_test(NAME gui_e2e_dev_run
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_dev_run.sh ${PROJECT_SOURCE_DIR}
           ${PROJECT_BINARY_DIR}/dev-run)
