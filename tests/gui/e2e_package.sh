@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packaged game as a user meets it: the .deb unpacked into a temporary root with dpkg-deb,
 # started through its launcher from a folder without img/, with a toolkit option passed on.
-# Checks the discs, the place asked for, the window's class and icon, and the exit statuses.
+# Checks the discs, the place asked for, the window's class and icons, the About box's title,
+# the files left in a fresh home folder, and the exit statuses.
 # Usage: e2e_package.sh DEB [SCREENSHOT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,8 +14,9 @@ trap 'kill "${GAME_PID:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
 launcher=$work/root/usr/games/kaltora
 [ -x "$launcher" ] || fail "no usr/games/kaltora in $deb"
-mkdir "$work/elsewhere"
+mkdir "$work/elsewhere" "$work/home"
 cd "$work/elsewhere"
+export HOME=$work/home
 
 # launch ARGS...: the unpacked launcher in the background; sets GAME_PID and GAME_WIN.
 launch() {
@@ -38,7 +40,8 @@ class=$(xprop -id "$GAME_WIN" WM_CLASS)
 
 # The icon property offers every installed size, each against its installed file pixel by pixel
 # at a few places: the transparent corner and the middle of each of the four discs.
-icon=$(xprop -id "$GAME_WIN" -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON |
+# xprop reads only the first 250,000 bytes of a property unless told more.
+icon=$(xprop -len 4000000 -id "$GAME_WIN" -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON |
   sed 's/^_NET_WM_ICON=//; s/ //g')
 IFS=, read -r -a values <<<"$icon"
 hicolor=$work/root/usr/share/icons/hicolor
@@ -71,6 +74,29 @@ done
 
 choose_exit # and its status is 0, through the launcher
 echo "ok: unpacked launcher draws the discs at +37+53, class kaltora/Kaltora, icons ${offered% }; Exit 0"
+left=$(cd "$HOME" && find . -mindepth 1 | sort)
+[ -z "$left" ] || fail "starting and ending the game left in the home folder: $left"
+
+# The dialogs: the About box has a title; the toolkit's options file, which a dialog's focused
+# button makes the toolkit read and write back, is the only file, and holds nothing.
+launch
+wait_board_stable >/dev/null
+set_level 0 1
+click_window "$GAME_WIN" 150 12
+about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About Kaltora$' | head -1) ||
+  fail "no window titled About Kaltora"
+name=$(xprop -id "$about" WM_NAME)
+[ "$name" = 'WM_NAME(STRING) = "About Kaltora"' ] || fail "About box: $name"
+xdotool mousemove --window "$about" 20 20 key Return
+about_closed() { ! xdotool search --onlyvisible --name '^About Kaltora$' >/dev/null 2>&1; }
+wait_for "the About box to close" about_closed
+choose_exit
+left=$(cd "$HOME" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./.fltk ./.fltk/fltk.org ./.fltk/fltk.org/fltk.prefs " ] ||
+  fail "Options and About left in the home folder: $left"
+! grep -v -E '^(;.*|\[.*\]|)$' "$HOME/.fltk/fltk.org/fltk.prefs" ||
+  fail "the toolkit's options file holds entries"
+echo "ok: About box titled About Kaltora; only the toolkit's empty options file in the home folder"
 
 # Escape closes the window as in every program on this toolkit, also with status 0.
 launch
