@@ -18,7 +18,7 @@ void set_window_identity() {
     std::vector<const Fl_RGB_Image*> icons;
     for (const embedded_png& png : KALTORA_ICON_PNGS) {
         auto& image = decoded.emplace_back(
-            std::make_unique<Fl_PNG_Image>(nullptr, png.bytes, static_cast<int>(png.size)));
+            std::make_unique<Fl_PNG_Image>("kaltora icon", png.bytes, static_cast<int>(png.size)));
         if (image->w() > 0 && image->h() > 0) icons.push_back(image.get());
     }
     // FLTK keeps copies.

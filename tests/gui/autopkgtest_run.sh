@@ -53,7 +53,7 @@ while IFS=$'\t' read -r name depends restrictions; do
   done
   mkdir -p "$work/$name/tmp" "$work/$name/artifacts" "$work/$name/home"
   status=0
-  (cd "$src" && env -u DISPLAY PATH="$work/root/usr/games:$work/root/usr/bin:$PATH" \
+  (cd "$src" && env -u DISPLAY PATH="$work/root/usr/games:$PATH" \
     HOME="$work/$name/home" AUTOPKGTEST_TMP="$work/$name/tmp" \
     AUTOPKGTEST_ARTIFACTS="$work/$name/artifacts" timeout 240 "$script") \
     >"$work/$name/stdout" 2>"$work/$name/stderr" || status=$?
