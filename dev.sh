@@ -12,7 +12,7 @@ PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" build-essential dpkg-dev debhelper lintia
 # Every test: the suites, the sanitizer and fuzz builds, the virtual display and the package's.
 TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" pkg-config libgtest-dev libbenchmark-dev libpng-dev
   zlib1g-dev libcairo2-dev xvfb xauth xdotool x11-apps x11-utils imagemagick clang
-  libclang-rt-14-dev valgrind appstream desktop-file-utils groff-base man-db)
+  libclang-rt-14-dev valgrind appstream desktop-file-utils groff-base man-db librsvg2-bin)
 
 install_missing() { # install_missing PACKAGE...
   local missing=()

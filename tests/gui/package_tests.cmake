@@ -10,8 +10,9 @@ find_program(APPSTREAMCLI appstreamcli)
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 find_program(GROFF groff)
 find_program(XPROP xprop)
+find_program(RSVG_CONVERT rsvg-convert)
 if(NOT (DPKG_BUILDPACKAGE AND LINTIAN AND DH AND APPSTREAMCLI AND DESKTOP_FILE_VALIDATE AND GROFF
-        AND XPROP AND XDOTOOL AND XWD AND CONVERT))
+        AND XPROP AND XDOTOOL AND XWD AND CONVERT AND RSVG_CONVERT))
   message(STATUS "Debian package tools missing: package tests left out")
   return()
 endif()
@@ -31,6 +32,14 @@ add_test(NAME package_e2e
   COMMAND ${OWN_DISPLAY} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_package.sh ${deb} ${package_dir}/window.png)
 set_tests_properties(package_e2e PROPERTIES LABELS "package;gui" FIXTURES_REQUIRED deb
                      TIMEOUT 300)
+# debian/tests against the unpacked package; the window test starts its own virtual display.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_test(NAME package_autopkgtest
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/autopkgtest_run.sh ${deb} ${PROJECT_SOURCE_DIR})
+  set_tests_properties(package_autopkgtest PROPERTIES LABELS "package;gui" FIXTURES_REQUIRED deb
+                       TIMEOUT 300)
+endif()
 add_test(NAME gui_e2e_dev_run
   COMMAND ${OWN_DISPLAY} bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e_dev_run.sh ${PROJECT_SOURCE_DIR}
           ${PROJECT_BINARY_DIR}/dev-run)
