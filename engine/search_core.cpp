@@ -400,9 +400,9 @@ int32_t few_empties_from_order(uint64_t p, uint64_t o, uint64_t legal, int32_t d
         [&](int* b) { return few_empties<E>(p, o, legal, depth, alpha, beta, b); });
 }
 
-// What sort_moves does to the list t + 1 .. n, without the call for up to five entries;
-// two equal keys swap too.
-inline void sort_list(int32_t t, int32_t n) {
+// What sort_moves does to the list t + 1 .. n of up to five entries, without the call; two
+// equal keys swap too.
+inline void sort_short_list(int32_t t, int32_t n) {
     if (n == t + 2) {
         if (move_stack[n].score <= move_stack[t + 1].score)
             swap_entries(move_stack[n], move_stack[t + 1]);
@@ -412,8 +412,6 @@ inline void sort_list(int32_t t, int32_t n) {
         SORT4.sort(move_stack + t + 1);
     } else if (n == t + 5) {
         SORT5.sort(move_stack + t + 1);
-    } else if (n > t + 5) {
-        sort_moves(t + 1, n);
     }
 }
 
@@ -507,10 +505,13 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         }
         return finished_score(p, o);
     }
-    sort_list(t, n);
+    // A longer list is sorted as the loop reaches each part of it.
+    lazy_sort_by_score<move_entry> sorted(move_stack, t + 1, n > t + 5 ? n : t);
+    if (n <= t + 5) sort_short_list(t, n);
     move_top = n + 1;
     int32_t best = alpha;
     for (int32_t k = t + 1; k <= n && best < beta; k++) {
+        sorted.reach(k);
         int32_t s = move_stack[k].square;
         int b = bit_of(s);
         const child_boards& c = kids[b];
