@@ -33,8 +33,13 @@ for f in "${others[@]}" $([ "$mode" = symbols ] && printf '%s\n' "${wide[@]}"); 
     [ -f "$f" ] || { echo "no such file: $f" >&2; exit 2; }
 done
 
-# The names a file defines for the linker: global, weak and unique symbols.
-exported() { nm -P --defined-only "$1" | awk '$2 ~ /^[A-TV-Zu]$/ { print $1 }' | sort -u; }
+# The names a file defines for the linker: global, weak and unique symbols. Type information
+# (_ZTI, _ZTS, which the sanitizer's checks ask for) is data whose bytes the ABI fixes, the same
+# in every build.
+exported() {
+    nm -P --defined-only "$1" | awk '$2 ~ /^[A-TV-Zu]$/ && $1 !~ /^_ZT[IS]/ { print $1 }' |
+        sort -u
+}
 
 case "$mode" in
 symbols)
