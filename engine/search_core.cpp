@@ -8,11 +8,9 @@
 #include "search_root.h"
 
 // The search runs on bitboards of the side to move (p) and its opponent (o), and keeps
-// square_order exactly as the mailbox make_move would, since that order decides ties.
-// `kaltora-engine bench` (AVX2, best of five on a Zen 1 EPYC under KVM), M nodes/s for the
-// self-play games, 16-18 empties and hard choices: 12.8, 15.9, 26.7 while every node kept
-// square_order in memory; 13.1, 16.5, 28.8 with the order and the list in local arrays up to
-// six empty squares.
+// square_order exactly as the mailbox make_move would, since that order decides ties. Up to
+// six empty squares the order and the move list live in local arrays instead (hard choices
+// 28.8 against 26.7 M nodes/s).
 
 // Everything here is this build's own: a namespace of its name, internal linkage, and no
 // template from the standard library, whose copies the linker would share between builds.
