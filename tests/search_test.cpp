@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "move_sort.h"
 #include "position.h"
 #include "reference_search.h"
 #include "search_root.h"
@@ -50,6 +51,35 @@ TEST_F(SortMoves, LeavesEqualKeysInTheQuicksortsOrder) {
         }
         EXPECT_EQ(move_stack[4].square, '<') << "nothing outside the range is touched";
         EXPECT_EQ(move_stack[5 + n].square, '>');
+    }
+}
+
+// The search sorts a long list only as far as its loop reads: each entry read, and every
+// entry before it, must be the one the whole sort leaves there, also among many equal keys.
+TEST_F(SortMoves, LazySortReadsWhatTheWholeSortLeaves) {
+    uint32_t state = 99;
+    for (int32_t n : {6, 7, 12, 20, 33, 60}) {
+        for (int32_t spread : {2, 5, 40}) {
+            std::vector<move_entry> listed;
+            for (int32_t k = 0; k < n; k++) {
+                state = state * 1103515245u + 12345u;
+                listed.push_back({k, int32_t(state >> 16) % spread});
+            }
+            std::vector<move_entry> whole = listed;
+            quicksort_by_score(whole.data(), 0, n - 1);
+            std::vector<move_entry> lazy = listed;
+            lazy_sort_by_score<move_entry> sorted(lazy.data(), 0, n - 1);
+            for (int32_t k = 0; k < n; k++) {
+                sorted.reach(k);
+                for (int32_t j = 0; j <= k; j++)
+                    ASSERT_EQ(lazy[j].square, whole[j].square) << n << "/" << spread << " at " << k;
+            }
+            // Jumping straight to the end sorts all at once.
+            lazy = listed;
+            lazy_sort_by_score<move_entry> at_once(lazy.data(), 0, n - 1);
+            at_once.reach(n - 1);
+            for (int32_t j = 0; j < n; j++) EXPECT_EQ(lazy[j].square, whole[j].square);
+        }
     }
 }
 
