@@ -273,8 +273,9 @@ check "a hard search stops near the limit" yes \
 check "the opening needs no nodes" "move e6 mode random depth 0 value 0 nodes 0" \
     "$("$tool" solve start --max-nodes 1)"
 
-# An invisible character in an argument is shown escaped.
-reject perft "$(squares 9 -)"$'\u200b'"$(squares 54 -) X" 1
+# An invisible character in an argument is shown escaped. Its UTF-8 bytes are written out:
+# bash's \u escape gives them only in a UTF-8 locale.
+reject perft "$(squares 9 -)"$'\xe2\x80\x8b'"$(squares 54 -) X" 1
 check "a zero-width space" "kaltora-engine: square b2 holds '\\u200B', expected X, O or -" "$err"
 
 # Closed standard descriptors are opened on /dev/null at start-up, before anything else: the
