@@ -6,12 +6,13 @@ cd "$(dirname "$0")"
 
 # Building and playing the game: the compiler, cmake, FLTK's development files and a font.
 RUN_PACKAGES=(cmake make g++ libfltk1.3-dev fonts-dejavu-core)
-# Building the package (and reporting on it).
-PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev debhelper lintian)
+# Building the package (and reporting on it). dpkg-buildpackage refuses to start without
+# build-essential, which Debian's build dependencies take for granted.
+PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" build-essential dpkg-dev debhelper lintian)
 # Every test: the suites, the sanitizer and fuzz builds, the virtual display and the package's.
 TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" pkg-config libgtest-dev libbenchmark-dev libpng-dev
   zlib1g-dev libcairo2-dev xvfb xauth xdotool x11-apps x11-utils imagemagick clang
-  libclang-rt-14-dev valgrind appstream desktop-file-utils groff-base man-db)
+  libclang-rt-14-dev valgrind appstream desktop-file-utils groff-base man-db librsvg2-bin)
 
 install_missing() { # install_missing PACKAGE...
   local missing=()
@@ -64,11 +65,15 @@ package() {
   trap - EXIT
 }
 
-# The position parser under libFuzzer for a fixed time, from the committed seed corpus.
-fuzz() {
+# The position parser instrumented for libFuzzer (clang).
+build_fuzz() {
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DKALTORA_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$(cores)" --target position_fuzz
+}
+
+# fuzz SECONDS: the built parser under libFuzzer for a fixed time, from the committed corpus.
+fuzz() {
   local corpus log status=0
   corpus=$(mktemp -d)
   log=$(mktemp)
@@ -91,8 +96,6 @@ figures() {
   grep -h -E '^(checked:|storm:|pace:|freeze:|cancel:)' "$1/Testing/Temporary/LastTest.log" | sed 's/^/  /' || true
 }
 
-xvfb() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
-
 case "${1:-}" in
   run)
     # Only the game: no test suite is configured or built. KALTORA_RUN_BUILD is for its test.
@@ -109,23 +112,45 @@ case "${1:-}" in
     package "$out"
     deb=$(ls "$out"/kaltora_"$(dpkg-parsechangelog -S Version)"_*.deb)
     echo "$deb"
-    # In a folder of its own: lintian leaves a database file behind in its TMPDIR.
+    # In a folder of its own: lintian leaves a database file behind in its TMPDIR. Every tag
+    # is shown, down to pedantic and experimental ones; errors and warnings fail.
     lint_tmp=$(mktemp -d)
     status=0
-    TMPDIR=$lint_tmp lintian --info --fail-on error,warning "$deb" || status=$?
+    TMPDIR=$lint_tmp lintian --info --fail-on error,warning --display-level '>=pedantic' \
+      --display-experimental --show-overrides "$deb" >"$lint_tmp/report" 2>&1 || status=$?
+    grep -v '^running with root privileges is not recommended!$' "$lint_tmp/report" || true
+    if [ "$status" -eq 0 ] && ! grep -qv '^running with root privileges' "$lint_tmp/report"; then
+      echo "lintian reports nothing on $deb"
+    fi
     rm -rf "$lint_tmp"
     exit "$status"
     ;;
   test)
     install_missing "${TEST_PACKAGES[@]}"
     build build -DBUILD_TESTING=ON
-    xvfb ctest --test-dir build --output-on-failure -j "$(cores)"
+    # Every window test starts a virtual display of its own, and most of their time is spent
+    # waiting on timers, so ctest runs more of them than there are cores; the sanitizer and
+    # fuzz builds compile meanwhile, and the fuzzer runs beside the sanitizer build's tests.
+    tests_at_once=$(($(cores) * 3))
+    builds_log=$(mktemp)
+    fuzz_log=$(mktemp)
+    trap 'rm -f "$builds_log" "$fuzz_log"' EXIT
+    { build build-asan -DBUILD_TESTING=ON -DKALTORA_SANITIZE=ON && build_fuzz; } \
+      >"$builds_log" 2>&1 &
+    builds=$!
+    status=0
+    ctest --test-dir build --output-on-failure -j "$tests_at_once" || status=$?
     figures build
-    build build-asan -DBUILD_TESTING=ON -DKALTORA_SANITIZE=ON
+    wait "$builds" || { cat "$builds_log"; echo "the sanitizer or fuzz build failed" >&2; exit 1; }
+    [ "$status" -eq 0 ] || exit "$status"
+    fuzz "${FUZZ_SECONDS:-60}" >"$fuzz_log" 2>&1 &
+    fuzzer=$!
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      xvfb ctest --test-dir build-asan --output-on-failure -j "$(cores)"
+      ctest --test-dir build-asan --output-on-failure -j "$tests_at_once" || status=$?
     figures build-asan
-    fuzz "${FUZZ_SECONDS:-60}"
+    wait "$fuzzer" || status=$?
+    cat "$fuzz_log"
+    exit "$status"
     ;;
   install-deps)
     install_missing "${TEST_PACKAGES[@]}"

@@ -56,4 +56,8 @@ void dark_level_cb(Fl_Widget*, void* data) {
 
 void close_cb(Fl_Widget* w, void*) { w->window()->hide(); }
 
-void about_cb(Fl_Widget*, void*) { fl_message(VERSION_TEXT); }
+void about_cb(Fl_Widget*, void*) {
+    // The box has no title of its own, and FLTK forgets this one once the box has been shown.
+    fl_message_title("About Kaltora");
+    fl_message(VERSION_TEXT);
+}

@@ -23,13 +23,14 @@ extern Fl_Box* score_box;
 extern char score_text[32];
 extern Fl_Window* options_window;
 
-// Steps 3-5 of start-up: the board, the message line and the score box, into the current group.
+// The board, the message line and the score box, in that order from the top, added to the
+// current group below the menu bar.
 void add_board_and_text_lines();
 
-// Steps 1-5 of start-up: the main window with its four children, in their order. Window is
-// Fl_Double_Window, or a class derived from it for a test that watches the drawing. Members go
-// in reverse order, so the menu bar leaves the window first and the window then deletes the
-// three heap widgets, also when building throws part-way.
+// The main window as the program starts it: the menu bar, then the three widgets above.
+// Window is Fl_Double_Window, or a class derived from it for a test that watches the drawing.
+// Members go in reverse order, so the menu bar leaves the window first and the window then
+// deletes the three heap widgets, also when building throws part-way.
 template <class Window = Fl_Double_Window>
 struct main_window {
     Window window{404, 479, "Kaltora"};

@@ -42,6 +42,8 @@ void capture_key(const rev_board& g, int32_t level, search_key& k) {
     k.dark_count = g.dark_count;
     k.light_count = g.light_count;
     k.level = level;
+    k.search_nodes = search_nodes;
+    k.search_node_limit = search_node_limit;
 }
 
 bool same_key(const search_key& a, const search_key& b) {

@@ -16,12 +16,14 @@
 class rev_board;
 
 // Everything the computer's choice reads: the position, the order of the squares, the move
-// stack (a search leaves in it whatever it does not overwrite) and the level.
+// stack (a search leaves in it whatever it does not overwrite), the level, and the node count
+// with the limit that would stop the search.
 struct search_key {
     int32_t board[100];
     int32_t square_order[64];
     move_entry move_stack[MOVE_STACK_SIZE];
     int32_t move_top, side, discs, dark_count, light_count, level;
+    uint64_t search_nodes, search_node_limit;
 };
 
 // Everything the choice leaves behind that a later search or the game depends on.

@@ -6,13 +6,10 @@
 #include <immintrin.h>
 #endif
 
+#include "search_build.h"
+
 namespace bb {
-// Each instruction set's build gets its own names, so the linker never mixes the two.
-#ifdef __AVX2__
-inline namespace avx2 {
-#else
-inline namespace generic {
-#endif
+inline namespace SEARCH_BUILD {
 
 constexpr uint64_t NOT_A = 0xfefefefefefefefeULL;  // every column but x = 0
 constexpr uint64_t NOT_H = 0x7f7f7f7f7f7f7f7fULL;  // every column but x = 7
@@ -216,5 +213,5 @@ inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& repli
 }
 #endif
 
-}  // namespace avx2 / generic
+}  // namespace SEARCH_BUILD
 }  // namespace bb

@@ -24,6 +24,11 @@ extern int32_t search_mode;
 // search and every node inside it; it is never cleared, so take differences.
 extern uint64_t search_nodes;
 
+// A search stops once search_nodes passes this: its general nodes then return at once, and
+// its result means nothing. NO_NODE_LIMIT, the value at program start, never stops one.
+constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
+extern uint64_t search_node_limit;
+
 // Highest move_stack entry any search has written since the program started.
 extern int32_t move_stack_high;
 

@@ -1,8 +1,5 @@
 // The search tree walked on bitboards. This file is compiled once for every instruction set
 // the engine dispatches to (see search.cpp); SEARCH_ROOT names each build's entry point.
-#include <algorithm>
-#include <utility>
-
 #include "bitboard.h"
 #include "board.h"
 #include "eval.h"
@@ -11,12 +8,22 @@
 #include "search_root.h"
 
 // The search runs on bitboards of the side to move (p) and its opponent (o), and keeps
-// square_order exactly as the mailbox make_move would, since that order decides ties.
-// `kaltora-engine bench` (AVX2, best of five on a Zen 1 EPYC under KVM), M nodes/s for the
-// self-play games, 16-18 empties and hard choices: 12.8, 15.9, 26.7 while every node kept
-// square_order in memory; 13.1, 16.5, 28.8 with the order and the list in local arrays up to
-// six empty squares.
+// square_order exactly as the mailbox make_move would, since that order decides ties. Up to
+// six empty squares the order and the move list live in local arrays instead (hard choices
+// 28.8 against 26.7 M nodes/s).
+
+// Everything here is this build's own: a namespace of its name, internal linkage, and no
+// template from the standard library, whose copies the linker would share between builds.
+inline namespace SEARCH_BUILD {
 namespace {
+
+inline int32_t larger(int32_t a, int32_t b) { return a < b ? b : a; }
+
+inline void swap_entries(move_entry& a, move_entry& b) {
+    move_entry t = a;
+    a = b;
+    b = t;
+}
 
 int32_t order_pos[64];  // position in square_order of each square, by bit
 
@@ -178,7 +185,7 @@ inline int32_t last_square(uint64_t p, uint64_t o, int e, int32_t s, int c, int3
     int32_t t = move_top;
     if (c) {
         move_stack[t + 1] = {s, 0};
-        move_stack_high = std::max(move_stack_high, t + 1);
+        move_stack_high = larger(move_stack_high, t + 1);
         search_nodes++;  // the child, on a full board
         int32_t v = -full_board_score(p, o, e, c, depth);
         if (v > alpha) {
@@ -192,7 +199,7 @@ inline int32_t last_square(uint64_t p, uint64_t o, int e, int32_t s, int c, int3
         // (-beta, -alpha); its record of s in the slot gives way to the pass's 0.
         search_nodes += 2;  // the opponent's node and the full board
         move_stack[t + 1] = {s, 0};
-        move_stack_high = std::max(move_stack_high, t + 1);
+        move_stack_high = larger(move_stack_high, t + 1);
         int32_t v = -full_board_score(o, p, e, other, depth);
         move_stack[t].square = 0;
         return v > -beta ? -v : beta;
@@ -231,7 +238,7 @@ __attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint6
         move_stack[t + 1 + legal0] = {s1, r1 != 0};
     }
     int32_t n = t + legal0 + legal1;
-    move_stack_high = std::max(move_stack_high, n + 1);
+    move_stack_high = larger(move_stack_high, n + 1);
     if (n == t) {
         if (uint64_t other = bb::mobility(o, p)) {
             int32_t r = two_empties_call(o, p, other, depth, -beta, -alpha, b62, b63);
@@ -244,7 +251,7 @@ __attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint6
     bool first1 = legal1;
     if (legal0 && legal1) {
         if ((r1 != 0) <= (r0 != 0))
-            std::swap(move_stack[t + 1], move_stack[t + 2]);
+            swap_entries(move_stack[t + 1], move_stack[t + 2]);
         else
             first1 = false;
     }
@@ -347,7 +354,7 @@ int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
         key[n] = bb::popcount(replies[n]);
         n++;
     }
-    move_stack_high = std::max(move_stack_high, t + n + 1);
+    move_stack_high = larger(move_stack_high, t + n + 1);
     if (n == 0) {
         if (uint64_t other = bb::mobility(o, p)) {
             int32_t r = few_empties<E>(o, p, other, depth, -beta, -alpha, b);
@@ -391,20 +398,18 @@ int32_t few_empties_from_order(uint64_t p, uint64_t o, uint64_t legal, int32_t d
         [&](int* b) { return few_empties<E>(p, o, legal, depth, alpha, beta, b); });
 }
 
-// What sort_moves does to the list t + 1 .. n, without the call for up to five entries;
-// two equal keys swap too.
-inline void sort_list(int32_t t, int32_t n) {
+// What sort_moves does to the list t + 1 .. n of up to five entries, without the call; two
+// equal keys swap too.
+inline void sort_short_list(int32_t t, int32_t n) {
     if (n == t + 2) {
         if (move_stack[n].score <= move_stack[t + 1].score)
-            std::swap(move_stack[n], move_stack[t + 1]);
+            swap_entries(move_stack[n], move_stack[t + 1]);
     } else if (n == t + 3) {
         SORT3.sort(move_stack + t + 1);
     } else if (n == t + 4) {
         SORT4.sort(move_stack + t + 1);
     } else if (n == t + 5) {
         SORT5.sort(move_stack + t + 1);
-    } else if (n > t + 5) {
-        sort_moves(t + 1, n);
     }
 }
 
@@ -459,6 +464,9 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
     if (E) discs = 64 - E;
     search_nodes++;
     if (!E && depth == 0) return depth_zero_score(p, o, bb::popcount(legal));
+    // Past the limit each general node returns its alpha, which its parent takes as a cut-off:
+    // the search unwinds, finishing only the node of few empty squares that it is in.
+    if (!E && search_nodes > search_node_limit) return alpha;
     int32_t t = move_top, n = t;
     // The legal squares' positions in square_order, walked upwards: the walk's swaps touch
     // only positions already passed, so this is the order a scan of the list would meet.
@@ -489,7 +497,7 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         order_pos[held_bit] = discs;
     }
     // A passing child writes its slot at n + 1 too.
-    move_stack_high = std::max(move_stack_high, n + 1);
+    move_stack_high = larger(move_stack_high, n + 1);
     if (n == t) {
         if (uint64_t other = bb::mobility(o, p)) {
             int32_t r = walk<E>(o, p, other, discs, depth, -beta, -alpha);
@@ -498,10 +506,13 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         }
         return finished_score(p, o);
     }
-    sort_list(t, n);
+    // A longer list is sorted as the loop reaches each part of it.
+    lazy_sort_by_score<move_entry> sorted(move_stack, t + 1, n > t + 5 ? n : t);
+    if (n <= t + 5) sort_short_list(t, n);
     move_top = n + 1;
     int32_t best = alpha;
     for (int32_t k = t + 1; k <= n && best < beta; k++) {
+        sorted.reach(k);
         int32_t s = move_stack[k].square;
         int b = bit_of(s);
         const child_boards& c = kids[b];
@@ -525,6 +536,7 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
 }
 
 }  // namespace
+}  // namespace SEARCH_BUILD
 
 int32_t SEARCH_ROOT(const rev_board& g, int32_t depth, int32_t alpha, int32_t beta) {
     if (WEIGHTS.count == 0) WEIGHTS.build();

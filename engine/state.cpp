@@ -29,6 +29,7 @@ move_entry move_stack[MOVE_STACK_SIZE];
 int32_t move_top = 0;
 int32_t search_mode = MODE_MIDGAME;
 uint64_t search_nodes = 0;
+uint64_t search_node_limit = NO_NODE_LIMIT;
 int32_t move_stack_high = 0;
 
 // Move choice (choice.h)
@@ -61,6 +62,7 @@ void reset_engine_state() {
     move_top = 0;
     search_mode = MODE_MIDGAME;
     search_nodes = 0;
+    search_node_limit = NO_NODE_LIMIT;
     move_stack_high = 0;
     on_choice = nullptr;
 }

@@ -164,6 +164,7 @@ TEST_F(Background, MismatchedKeyFallsBack) {
         {"a key left in the move stack", [] { move_stack[MOVE_STACK_SIZE - 1].score ^= 1; }, 1},
         {"another level", [] {}, 2},
         {"a disc turned", [] { board[square_order[5]] = opponent(board[square_order[5]]); }, 1},
+        {"a node limit set", [] { search_node_limit = search_nodes + 1000; }, 1},
     };
     uint32_t state = 3;
     std::string position = random_position(game, 17, state);

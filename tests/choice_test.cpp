@@ -50,14 +50,14 @@ TEST(Levels, MethodByLevelAndEmptySquares) {
 TEST_F(Choice, ChoiceUsesTheLevelsMethod) {
     uint32_t state = 3;
     struct Case {
-        int32_t level, empties;
-    } cases[] = {{1, 56}, {1, 19}, {1, 16}, {3, 16}, {3, 14}, {2, 30}};
+        int32_t level, empties, mode, depth;
+    } cases[] = {{1, 56, MODE_MIDGAME, 6}, {1, 19, MODE_MIDGAME, 6}, {1, 16, MODE_EXACT, 16},
+                 {3, 16, MODE_WLD, 16},    {3, 14, MODE_EXACT, 14},  {2, 30, MODE_MIDGAME, 5}};
     for (const Case& c : cases) {
         set(random_position(game, c.empties, state));
         move_choice choice = choose_move(game, c.level);
-        search_plan plan = plan_for(c.level, c.empties);
-        EXPECT_EQ(choice.mode, plan.mode);
-        EXPECT_EQ(choice.depth, plan.depth);
+        EXPECT_EQ(choice.mode, c.mode) << c.level << "/" << c.empties;
+        EXPECT_EQ(choice.depth, c.depth) << c.level << "/" << c.empties;
         EXPECT_GT(choice.square, 0);
         EXPECT_EQ(game.is_legal_move(column_of(choice.square), row_of(choice.square), game.side),
                   1);

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The engine tool as a user runs it: outputs, and one-line errors with status 2.
+# Usage: engine_cli_test.sh TOOL FAULT_TOOL (the tests' build that can be told to make a fault)
 set -u
 tool=$1
+fault_tool=$2
+docs=$(cd "$(dirname "$0")/../docs" && pwd)
 failures=0
 check() { # name expected actual
     if [ "$2" != "$3" ]; then
@@ -26,8 +29,18 @@ check "solve a pass" "move pass mode exact depth 1 value -60 nodes 3" \
     "$("$tool" solve OOOOOOOOOOOOOOOOOOOOOOOOOOOOXOOOOOOXOOOOOOOOOOOOOOOOOOOXOOOOOOX- X)"
 stats=$("$tool" play --seed 2 --stats 2>&1 >/dev/null | grep -c '^move [0-9]* side [XO] empties')
 check "stats line for every computer move" yes "$([ "$stats" -ge 56 ] && echo yes || echo no)"
-"$tool" --help | grep -q "perft POSITION DEPTH"
-check "help" 0 $?
+# --help and the manual page name every command and option.
+help=$("$tool" --help)
+check "help's status" 0 $?
+manual=$(sed 's/\\-/-/g' "$docs/kaltora-engine.6")
+for word in perft play solve eval bench --dark --light --mixed --games --seed --seeds --stats \
+    --check --level --max-nodes --help --version; do
+    for text in help manual; do
+        check "$text names $word" yes \
+            "$(grep -qE -- "(^|[^a-z-])$word([^a-z-]|$)" <<<"${!text}" && echo yes || echo no)"
+    done
+done
+check "version" yes "$("$tool" --version | grep -qx 'kaltora-engine [0-9]*\.[0-9]*\.[0-9]*' && echo yes || echo no)"
 
 # Every rejected input: status 2 and exactly one line on stderr, nothing on stdout; the line
 # is left in $err for a closer look.
@@ -72,6 +85,40 @@ reject ""
 for depth in " 3" "+3" "3 " "-0" "0x3" "3.0" ""; do reject perft start "$depth"; done
 reject play --games " 2"
 
+# One rule for every command: an option given twice, or two that exclude each other, is
+# refused, whatever the order and whatever the values.
+while IFS='|' read -r line args; do
+    read -r -a argv <<<"$args"
+    reject "${argv[@]}"
+    check "the line for: $args" "kaltora-engine: $line" "$err"
+done <<'EOF'
+--seed given twice|play --seed 1 --seed 2
+--seed given twice|play --seed 1 --seed 1
+--seeds given twice|play --seeds 3 --games 2 --seeds 4
+--dark given twice|play --dark 1 --light 2 --dark 1
+--light given twice|play --light 3 --light 3
+--games given twice|play --games 1 --games 2
+--stats given twice|play --stats --stats
+--check given twice|play --check --games 1 --check
+--mixed given twice|play --mixed --mixed
+--level given twice|solve start --level 1 --level 2
+--max-nodes given twice|solve start --max-nodes 5 --max-nodes 5
+--seed and --seeds exclude each other|play --seed 5 --seeds 9
+--seed and --seeds exclude each other|play --seeds 9 --seed 5
+--mixed and --dark exclude each other|play --dark 2 --mixed
+--mixed and --light exclude each other|play --mixed --light 1
+unknown option '--bogus'|play --seed 1 --seeds 2 --bogus
+EOF
+# The C library plays seed 0 as seed 1, so no game is given seed 0.
+reject play --seed 0
+check "seed 0 refused" \
+    "kaltora-engine: bad option '--seed 0': --seed takes a number from 1 to 4294967295" "$err"
+reject play --seeds 0
+reject play --seeds 4294967295 --games 2
+check "seeds past the top refused" \
+    "kaltora-engine: --seeds S --games N needs S + N - 1 <= 4294967295" "$err"
+check "the last seeds" 2 "$("$tool" play --seeds 4294967294 --games 2 --dark 3 --light 3 | wc -l)"
+
 # What an error line shows of an argument: whole characters, escapes, at most 40 characters.
 b2_e_acute="$(squares 9 -)é$(squares 54 -) X"
 reject perft "$b2_e_acute" 1
@@ -115,6 +162,9 @@ lost() { # name status-and-stderr-from: command...
 }
 to_full() { "$tool" "$@" >/dev/full; }
 to_closed() { "$tool" "$@" >&-; }
+# A stdout open for reading only is refused before the work: no --stats line comes first, and
+# a perft of hours ends at once (the timeout only stops a hang).
+to_read_only() { timeout 120 "$tool" "$@" 1</dev/null; }
 lost "perft into /dev/full" to_full perft start 5
 lost "play into /dev/full" to_full play --seed 1 --dark 3 --light 3
 lost "solve into /dev/full" to_full solve start
@@ -124,6 +174,9 @@ lost "perft into a closed stdout" to_closed perft start 5
 lost "play into a closed stdout" to_closed play --seed 1 --dark 3 --light 3
 lost "bench into a closed stdout" to_closed bench
 lost "eval into a closed stdout" to_closed eval start
+lost "perft into a read-only stdout" to_read_only perft start 60
+lost "play into a read-only stdout" to_read_only play --seed 1 --dark 3 --light 3 --stats
+lost "bench into a read-only stdout" to_read_only bench
 
 # With SIGPIPE ignored, a reader that has gone stops a long run at its next game.
 games=$( (
@@ -149,6 +202,96 @@ if [ -n "$seeds" ]; then
     check "game 1 is seeded with the first seed" "$(sed -n 1p <<<"$three")" \
         "$("$tool" play --dark 3 --light 3 --seed "$seeds")"
 fi
+
+# Game k of a run starts from the order of squares the games before it left: the same options
+# with --games k replay it, a seed alone does not.
+run=$("$tool" play --seeds 5 --games 3 --dark 3 --light 2)
+check "--games 2 replays game 2" "$(sed -n 2p <<<"$run")" \
+    "$("$tool" play --seeds 5 --games 2 --dark 3 --light 2 | tail -n 1)"
+check "--seed 6 is not game 2" different \
+    "$([ "$("$tool" play --seed 6 --dark 3 --light 2)" != "$(sed -n 2p <<<"$run")" ] && echo different)"
+
+# A fault that --check finds names a command that replays it. The tests' build of the tool
+# miscounts a disc where KALTORA_FAULT says; the command printed, run as it stands, meets
+# the same fault in the same game after the same moves, and plays the same games before it.
+while IFS='|' read -r where options; do
+    read -r -a argv <<<"$options"
+    out=$(KALTORA_FAULT=$where "$fault_tool" play --check "${argv[@]}" 2>"$err_file")
+    status=$?
+    failed=$(cat "$err_file")
+    check "status of a fault at $where" 1 "$status"
+    check "one line for a fault at $where" 1 "$(wc -l <"$err_file")"
+    command=$(sed -n 's/.*; replay: kaltora-engine \(play .*\)$/\1/p' <<<"$failed")
+    check "a replay for a fault at $where" yes "$([ -n "$command" ] && echo yes || echo no)"
+    read -r -a replay <<<"$command"
+    again=$(KALTORA_FAULT=$where "$fault_tool" "${replay[@]}" 2>"$err_file")
+    check "the replay's status for $where" 1 $?
+    check "the replay meets the fault at $where" "$failed" "$(cat "$err_file")"
+    check "the replay plays the games before $where" "$out" "$again"
+done <<'EOF'
+3:25|--mixed --seeds 7 --games 6
+2:40|--dark 3 --light 2 --games 4
+2:12|--seed 9 --dark 2 --light 3 --games 3
+EOF
+check "the fault's game" yes \
+    "$(grep -q 'in game 2 after .*; replay: kaltora-engine play --check --dark 2 --light 3 --seed 9 --games 2$' <<<"$failed" && echo yes || echo no)"
+
+# The 99.9th percentile of --stats comes from a histogram: it lies within 1 % above the time
+# at that rank among the lines (nearest rank), and the slowest time is exact.
+run=$("$tool" play --games 40 --dark 3 --light 3 --seeds 11 --stats 2>&1 >/dev/null)
+times=$(sed -n 's/^move .* ms \([0-9.]*\)$/\1/p' <<<"$run" | sort -g)
+moves=$(wc -l <<<"$times")
+at_rank=$(sed -n "$(((moves * 999 + 999) / 1000))p" <<<"$times")
+slowest=$(tail -n 1 <<<"$times")
+read -r shown_moves shown_slowest shown_percentile < <(tail -n 1 <<<"$run" |
+    sed -n 's/^moves \([0-9]*\), slowest \([0-9.]*\) ms, 99.9th percentile \([0-9.]*\) ms$/\1 \2 \3/p')
+check "moves counted" "$moves" "${shown_moves:-}"
+# The lines give 3 decimals, the summary 1: each side may be off by its rounding.
+check "slowest time" yes "$(awk -v s="${shown_slowest:-x}" -v t="$slowest" \
+    'BEGIN { print (s != "x" && s - t <= 0.0505 && t - s <= 0.0505) ? "yes" : "no" }')"
+check "99.9th percentile" yes "$(awk -v p="${shown_percentile:-x}" -v t="$at_rank" \
+    'BEGIN { print (p != "x" && p >= t - 0.0505 && p <= t * 1.01 + 0.0505) ? "yes" : "no" }')"
+
+# solve --max-nodes: past N nodes it stops, says so in one line, prints no move, status 3.
+p16='--XOX--XOXO--XXXOOXXOXXXOOXOOOXXOXOOOOO-X-OXXOOO-O-X-OO-O--X--OX X'
+check "enough nodes" "move a1 mode wld depth 16 value 1 nodes 228103" \
+    "$("$tool" solve "$p16" --level 3 --max-nodes 228103)"
+for most in 228102 1000 1; do
+    out=$("$tool" solve "$p16" --level 3 --max-nodes "$most" 2>"$err_file")
+    check "status past $most nodes" 3 $?
+    check "no move past $most nodes" "" "$out"
+    check "one line past $most nodes" 1 "$(wc -l <"$err_file")"
+    check "the line past $most nodes" yes "$(grep -qx "kaltora-engine: solve stopped after [0-9]* nodes, past --max-nodes $most" "$err_file" && echo yes || echo no)"
+done
+# It stops soon after the limit, not at the end: the hardest bench position needs 48953575.
+"$tool" solve "--X-O-X--XXXXXXX--XXXOOOXOXOXOOXXOOOOO--XXXXXOOO--XX-XX-OOO-X-X- O" \
+    --max-nodes 100000 2>"$err_file"
+check "status of a stopped hard search" 3 $?
+stopped=$(sed -n 's/^kaltora-engine: solve stopped after \([0-9]*\) nodes.*/\1/p' "$err_file")
+check "a hard search stops near the limit" yes \
+    "$([ -n "$stopped" ] && [ "$stopped" -gt 100000 ] && [ "$stopped" -lt 200000 ] && echo yes || echo no)"
+check "the opening needs no nodes" "move e6 mode random depth 0 value 0 nodes 0" \
+    "$("$tool" solve start --max-nodes 1)"
+
+# An invisible character in an argument is shown escaped. Its UTF-8 bytes are written out:
+# bash's \u escape gives them only in a UTF-8 locale.
+reject perft "$(squares 9 -)"$'\xe2\x80\x8b'"$(squares 54 -) X" 1
+check "a zero-width space" "kaltora-engine: square b2 holds '\\u200B', expected X, O or -" "$err"
+
+# Closed standard descriptors are opened on /dev/null at start-up, before anything else: the
+# program, still running, has /dev/null as stdin and stderr.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+"$tool" play --games 100000000 --dark 3 --light 3 <&- 2>&- >"$fifo" &
+pid=$!
+exec 3<"$fifo"
+read -r _ <&3
+fds="$(readlink "/proc/$pid/fd/0") $(readlink "/proc/$pid/fd/2")"
+kill "$pid"
+exec 3<&-
+wait "$pid" 2>/dev/null
+rm -f "$fifo"
+check "closed stdin and stderr on /dev/null" "/dev/null /dev/null" "$fds"
 
 [ "$failures" -eq 0 ] && echo "engine tool: all checks passed"
 exit $((failures > 0))

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "move_sort.h"
 #include "position.h"
 #include "reference_search.h"
 #include "search_root.h"
@@ -50,6 +51,35 @@ TEST_F(SortMoves, LeavesEqualKeysInTheQuicksortsOrder) {
         }
         EXPECT_EQ(move_stack[4].square, '<') << "nothing outside the range is touched";
         EXPECT_EQ(move_stack[5 + n].square, '>');
+    }
+}
+
+// The search sorts a long list only as far as its loop reads: each entry read, and every
+// entry before it, must be the one the whole sort leaves there, also among many equal keys.
+TEST_F(SortMoves, LazySortReadsWhatTheWholeSortLeaves) {
+    uint32_t state = 99;
+    for (int32_t n : {6, 7, 12, 20, 33, 60}) {
+        for (int32_t spread : {2, 5, 40}) {
+            std::vector<move_entry> listed;
+            for (int32_t k = 0; k < n; k++) {
+                state = state * 1103515245u + 12345u;
+                listed.push_back({k, int32_t(state >> 16) % spread});
+            }
+            std::vector<move_entry> whole = listed;
+            quicksort_by_score(whole.data(), 0, n - 1);
+            std::vector<move_entry> lazy = listed;
+            lazy_sort_by_score<move_entry> sorted(lazy.data(), 0, n - 1);
+            for (int32_t k = 0; k < n; k++) {
+                sorted.reach(k);
+                for (int32_t j = 0; j <= k; j++)
+                    ASSERT_EQ(lazy[j].square, whole[j].square) << n << "/" << spread << " at " << k;
+            }
+            // Jumping straight to the end sorts all at once.
+            lazy = listed;
+            lazy_sort_by_score<move_entry> at_once(lazy.data(), 0, n - 1);
+            at_once.reach(n - 1);
+            for (int32_t j = 0; j < n; j++) EXPECT_EQ(lazy[j].square, whole[j].square);
+        }
     }
 }
 
@@ -124,6 +154,50 @@ TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
                 EXPECT_TRUE(engine_snapshot(game) == before) << "search left the position changed";
                 EXPECT_EQ(move_top, 0);
             }
+        }
+    }
+}
+
+// A search past its node limit stops soon after it, in every build, and leaves the position,
+// the stacks and the invariants as it found them; without the limit the same search is whole.
+TEST_F(Search, ANodeLimitStopsTheSearchCleanly) {
+    struct Plan {
+        int32_t empties, mode, depth, alpha, beta;
+        uint64_t limit;
+    } plans[] = {
+        {30, MODE_MIDGAME, 5, -32767, 32767, 2000},
+        {13, MODE_EXACT, 13, -127, 127, 2000},
+        {14, MODE_WLD, 14, -2, 2, 1},
+    };
+    uint32_t state = 77;
+    for (const Plan& plan : plans) {
+        std::string position = random_position(game, plan.empties, state);
+        for (auto& [name, root] : runnable_search_builds()) {
+            search_mode = plan.mode;
+            set(position);
+            std::vector<int32_t> order(square_order, square_order + 64);
+            uint64_t before = search_nodes;
+            int32_t whole = root(game, plan.depth, plan.alpha, plan.beta);
+            uint64_t whole_nodes = search_nodes - before;
+            ASSERT_GT(whole_nodes, 4 * plan.limit) << name << " " << position;
+
+            std::copy(order.begin(), order.end(), square_order);
+            engine_snapshot start(game);
+            before = search_nodes;
+            search_node_limit = search_nodes + plan.limit;
+            root(game, plan.depth, plan.alpha, plan.beta);
+            search_node_limit = NO_NODE_LIMIT;
+            uint64_t used = search_nodes - before;
+            EXPECT_GT(used, plan.limit) << name << " " << position;
+            EXPECT_LT(used, whole_nodes / 2) << name << " " << position;
+            EXPECT_TRUE(engine_snapshot(game) == start) << name << " " << position;
+            EXPECT_EQ(move_top, 0) << name;
+            EXPECT_TRUE(engine_consistent(game)) << name;
+
+            std::copy(order.begin(), order.end(), square_order);
+            before = search_nodes;
+            EXPECT_EQ(root(game, plan.depth, plan.alpha, plan.beta), whole) << name;
+            EXPECT_EQ(search_nodes - before, whole_nodes) << name;
         }
     }
 }

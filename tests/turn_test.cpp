@@ -91,8 +91,9 @@ TEST_F(Turns, TheEndIsAnnouncedAndTheDiscsArePackedByColour) {
     }
 }
 
-// The example of the rules: 30 Dark and 28 Light fill rows 1-3 and a4-f4 with Dark,
-// leave g4-h4 and a5-d5 empty, and put Light on e5-h5 and rows 6-8.
+// A finished game of 30 Dark against 28 Light discs, regrouped: Dark fills rows 1-3 and a4-f4
+// from the top left, Light fills rows 6-8 and e5-h5 from the bottom right, and the six squares
+// between stay empty.
 TEST_F(Turns, PackedDisplayOfThirtyToTwentyEight) {
     game.dark_count = 30;
     game.light_count = 28;

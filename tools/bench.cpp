@@ -58,7 +58,7 @@ void print_tally(const char* name, const tally& t) {
 
 int cmd_bench(std::vector<std::string> args) {
     if (!args.empty()) return refuse("bench takes no arguments");
-    if (int status = closed_output()) return status;
+    if (int status = unwritable_output()) return status;
     reset_engine_state();
     rev_board& g = tool_game();
     on_choice = count_choice;

@@ -14,6 +14,7 @@
 #include "choice.h"
 #include "position.h"
 #include "search.h"
+#include "standard_fds.h"
 #include "state.h"
 #include "tool_commands.h"
 
@@ -21,15 +22,36 @@ namespace {
 
 const char* USAGE =
     "usage: kaltora-engine COMMAND ...\n"
-    "  perft POSITION DEPTH      count move sequences of DEPTH plies (a pass is a ply)\n"
-    "  play [--dark L] [--light L] [--seed S] [--games N] [--stats] [--check]\n"
-    "                            computer self-play, one line per game: moves and Dark-Light\n"
-    "  solve POSITION [--level L] the computer's choice there, not played\n"
-    "  eval POSITION             evaluate, frontier, weights and moves for the side to move\n"
-    "  bench                     fixed workload: nodes, seconds, nodes per second\n"
+    "  perft POSITION DEPTH     move sequences of DEPTH plies, 0 to 60 (a pass is a ply)\n"
+    "  play [OPTION...]         the computer against itself, one line per game: the moves\n"
+    "                           and the final count Dark-Light\n"
+    "    --dark L, --light L    the two sides' levels, 1 and 1 by default\n"
+    "    --mixed                all nine pairs of levels in turn, in place of --dark, --light\n"
+    "    --games N              N games, 1 (the default) to 100000000\n"
+    "    --seed S               seed every game with S, 1 to 4294967295\n"
+    "    --seeds S              seed game k, counting from 0, with S + k (without either,\n"
+    "                           S is read from the clock and --stats shows it)\n"
+    "    --stats                on stderr a line per computer move, and at the end the\n"
+    "                           moves, the slowest and the 99.9th percentile of their times\n"
+    "                           (the percentile to within 1 % above)\n"
+    "    --check                check the engine after every move and search; a fault ends\n"
+    "                           the run with status 1 and a command that replays it\n"
+    "  solve POSITION [--level L] [--max-nodes N]\n"
+    "                           the computer's choice there, not played; a search past N\n"
+    "                           nodes stops with status 3 and no move\n"
+    "  eval POSITION            evaluate, frontier, weights and moves for the side to move\n"
+    "  bench                    fixed workload: nodes, seconds, nodes per second\n"
+    "  --help                   this text\n"
+    "  --version                the version\n"
     "POSITION is 'start' or 64 squares a1 b1 .. h1 a2 .. h8 of X (Dark), O (Light) or -,\n"
     "then the side to move X or O (one space before it allowed; one argument or two).\n"
-    "Levels: 1 (strongest) to 3.\n";
+    "Levels: 1 (strongest) to 3. Each game of a run starts from the order of squares that\n"
+    "the game before it left, as in the window: game k of a run is replayed by the same\n"
+    "options with --games k, not by a seed alone.\n"
+    "An option is given once at most; --seed and --seeds exclude each other, and --mixed\n"
+    "excludes --dark and --light.\n"
+    "Exit status: 0 done; 1 output could not be written, or --check found a fault; 2 bad\n"
+    "input; 3 solve stopped at --max-nodes.\n";
 
 void discard_message(const char*) {}
 void discard_event() {}
@@ -55,6 +77,56 @@ bool take_number(const std::string& s, long lo, long hi, long& out) {
     return true;
 }
 
+tool_options& tool_options::flag(const std::string& name) {
+    entries.push_back({name, false, 0, 0, 0, false});
+    return *this;
+}
+
+tool_options& tool_options::number(const std::string& name, long lo, long hi) {
+    entries.push_back({name, true, lo, hi, 0, false});
+    return *this;
+}
+
+int tool_options::index_of(const std::string& name) const {
+    for (size_t k = 0; k < entries.size(); k++)
+        if (entries[k].name == name) return static_cast<int>(k);
+    return -1;
+}
+
+int tool_options::take(const std::vector<std::string>& args) {
+    for (size_t k = 0; k < args.size(); k++) {
+        const std::string& a = args[k];
+        int found = index_of(a);
+        if (found < 0)
+            return refuse(
+                (a.compare(0, 2, "--") == 0 ? "unknown option " : "unexpected argument ") +
+                quoted(a));
+        entry* e = &entries[found];
+        if (e->given) return refuse(a + " given twice");
+        e->given = true;
+        if (!e->numeric) continue;
+        std::string range =
+            a + " takes a number from " + std::to_string(e->lo) + " to " + std::to_string(e->hi);
+        if (k + 1 >= args.size()) return refuse(range);
+        if (!take_number(args[++k], e->lo, e->hi, e->value))
+            return refuse("bad option " + quoted(a + " " + args[k]) + ": " + range);
+    }
+    return 0;
+}
+
+int tool_options::exclusive(const std::string& a, const std::string& b) const {
+    return given(a) && given(b) ? refuse(a + " and " + b + " exclude each other") : 0;
+}
+
+bool tool_options::given(const std::string& name) const {
+    int k = index_of(name);
+    return k >= 0 && entries[k].given;
+}
+
+long tool_options::value(const std::string& name, long otherwise) const {
+    return given(name) ? entries[index_of(name)].value : otherwise;
+}
+
 int lost_output() {
     static bool reported = false;
     errno = 0;
@@ -67,9 +139,11 @@ int lost_output() {
     return 1;
 }
 
-int closed_output() {
-    if (fcntl(STDOUT_FILENO, F_GETFL) != -1) return 0;
-    std::fprintf(stderr, "kaltora-engine: cannot write output: %s\n", std::strerror(errno));
+int unwritable_output() {
+    int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags != -1 && (flags & O_ACCMODE) != O_RDONLY) return 0;
+    // What a write would report: a closed descriptor and a read-only one alike.
+    std::fprintf(stderr, "kaltora-engine: cannot write output: %s\n", std::strerror(EBADF));
     return 1;
 }
 
@@ -106,7 +180,7 @@ int cmd_perft(std::vector<std::string> args) {
     long depth;
     if (args.size() != 1 || !take_number(args[0], 0, 60, depth))
         return refuse("perft needs POSITION and a DEPTH of 0 to 60");
-    if (int status = closed_output()) return status;
+    if (int status = unwritable_output()) return status;
     std::printf("%llu\n", static_cast<unsigned long long>(perft(game, depth)));
     return 0;
 }
@@ -115,14 +189,21 @@ int cmd_solve(std::vector<std::string> args) {
     rev_board& game = tool_game();
     std::string error;
     if (!take_position(game, args, error)) return refuse(error);
-    long level = 1;
-    if (args.size() == 2 && args[0] == "--level") {
-        if (!take_number(args[1], 1, 3, level)) return refuse("--level takes 1, 2 or 3");
-    } else if (!args.empty()) {
-        return refuse("unexpected argument " + quoted(args[0]));
-    }
+    tool_options options;
+    options.number("--level", 1, 3).number("--max-nodes", 1, 999999999999999999L);
+    if (int status = options.take(args)) return status;
+    long level = options.value("--level", 1);
+    uint64_t most = static_cast<uint64_t>(options.value("--max-nodes", 0));
+    if (most) search_node_limit = search_nodes + most;
     srand(1);
     move_choice c = choose_move(game, level);
+    search_node_limit = NO_NODE_LIMIT;
+    if (most && c.nodes > most) {
+        std::fprintf(
+            stderr, "kaltora-engine: solve stopped after %llu nodes, past --max-nodes %llu\n",
+            static_cast<unsigned long long>(c.nodes), static_cast<unsigned long long>(most));
+        return 3;
+    }
     // In the random opening a search does not tell a pass from a finished game.
     if (c.square == 0) {
         game.side = opponent(game.side);
@@ -138,7 +219,7 @@ int cmd_eval(std::vector<std::string> args) {
     rev_board& game = tool_game();
     std::string error;
     if (!take_position(game, args, error)) return refuse(error);
-    if (!args.empty()) return refuse("unexpected argument " + quoted(args[0]));
+    if (int status = tool_options().take(args)) return status;
     std::printf("evaluate %d frontier %d weights %d moves %d\n", game.evaluate(),
                 game.frontier_total(), game.weighted_discs(), game.count_moves());
     return 0;
@@ -152,6 +233,10 @@ int run(std::vector<std::string> args) {
         std::fputs(USAGE, stdout);
         return 0;
     }
+    if (command == "--version") {
+        std::puts("kaltora-engine " KALTORA_VERSION);
+        return 0;
+    }
     if (command == "perft") return cmd_perft(args);
     if (command == "play") return cmd_play(args);
     if (command == "solve") return cmd_solve(args);
@@ -161,6 +246,7 @@ int run(std::vector<std::string> args) {
 }
 
 int main(int argc, char** argv) {
+    if (!open_standard_fds()) return 1;
     reset_engine_state();
     int status = run(std::vector<std::string>(argv + 1, argv + argc));
     int lost = lost_output();

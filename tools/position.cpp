@@ -42,12 +42,28 @@ std::vector<text_char> characters(const std::string& s) {
     return out;
 }
 
-// Controls, and the invisible marks that break or reorder a terminal line.
+// The code points a terminal shows as nothing, or that move or break the text around them:
+// controls, line and paragraph separators, format characters and every default-ignorable
+// code point, as Unicode 14 lists them (general categories Cc, Zl, Zp and Cf, and the property
+// Default_Ignorable_Code_Point).
+struct code_range {
+    uint32_t first, last;
+};
+constexpr code_range UNSHOWN[] = {
+    {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x034F, 0x034F},
+    {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x115F, 0x1160},   {0x17B4, 0x17B5},
+    {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x206F},
+    {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
+    {0xFFF0, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x13438},
+    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
 bool printable(const text_char& c) {
-    uint32_t u = c.code;
-    if (!c.valid || u < 0x20 || (u >= 0x7F && u <= 0x9F)) return false;
-    return !(u == 0x200E || u == 0x200F || (u >= 0x2028 && u <= 0x202E) ||
-             (u >= 0x2066 && u <= 0x2069) || u == 0xFEFF);
+    if (!c.valid) return false;
+    for (const code_range& r : UNSHOWN)
+        if (c.code >= r.first && c.code <= r.last) return false;
+    return true;
 }
 
 std::string shown(const text_char& c) {
@@ -57,7 +73,9 @@ std::string shown(const text_char& c) {
     if (c.code == '\n') return "\\n";
     if (c.code == '\t') return "\\t";
     if (c.code == '\r') return "\\r";
-    if (c.valid && c.code >= 0x80)
+    if (c.valid && c.code > 0xFFFF)
+        std::snprintf(buf, sizeof buf, "\\U%08X", static_cast<unsigned>(c.code));
+    else if (c.valid && c.code >= 0x80)
         std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c.code));
     else
         std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(c.code));

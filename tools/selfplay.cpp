@@ -10,6 +10,7 @@
 #include "position.h"
 #include "search.h"
 #include "state.h"
+#include "time_histogram.h"
 #include "tool_commands.h"
 
 namespace {
@@ -17,7 +18,9 @@ namespace {
 std::string transcript;
 bool print_stats = false;
 bool checking = false;
-std::vector<double> move_ms;  // every computer move's time, for the summary of --stats
+time_histogram move_times;  // every computer move's time, for the summary of --stats
+// The options that replay the run's games up to the one being played, with --games.
+std::string replay_options;
 
 struct check_totals {
     long games = 0, moves = 0, searches = 0;
@@ -27,14 +30,34 @@ struct check_totals {
 void check_now(const char* when, int checks) {
     std::string fault = engine_check(tool_game(), checks);
     if (fault.empty()) return;
-    std::fprintf(stderr, "kaltora-engine: check failed %s in game %ld after %s: %s\n", when,
-                 totals.games + 1, transcript.c_str(), fault.c_str());
+    std::fprintf(stderr,
+                 "kaltora-engine: check failed %s in game %ld after %s: %s; replay: "
+                 "kaltora-engine play --check %s --games %ld\n",
+                 when, totals.games + 1, transcript.c_str(), fault.c_str(), replay_options.c_str(),
+                 totals.games + 1);
     std::exit(1);
 }
+
+#ifdef KALTORA_FAULT_FOR_TESTS
+// The tests' build of the tool: KALTORA_FAULT=G:M miscounts Dark's discs after move M of game
+// G, both counted from 1, for the check to find.
+void make_fault() {
+    static long game = -1, move = 0;
+    if (game < 0) {
+        const char* fault = std::getenv("KALTORA_FAULT");
+        if (!fault || std::sscanf(fault, "%ld:%ld", &game, &move) != 2) game = 0;
+    }
+    if (totals.games + 1 == game && static_cast<long>(transcript.size() / 2) == move)
+        tool_game().dark_count++;
+}
+#endif
 
 void record_move() {
     transcript += square_name(square_order[tool_game().discs - 1]);
     if (!checking) return;
+#ifdef KALTORA_FAULT_FOR_TESTS
+    make_fault();
+#endif
     totals.moves++;
     totals.flip_high = std::max(totals.flip_high, flip_top);
     check_now("after a move", CHECK_CELLS | CHECK_HISTORY);
@@ -47,7 +70,7 @@ void stats_line(const move_choice& c) {
         check_now("after a search", CHECK_HISTORY);
     }
     if (!print_stats) return;
-    move_ms.push_back(c.ms);
+    move_times.add(c.ms);
     std::fprintf(stderr,
                  "move %d side %c empties %d mode %s depth %d value %d nodes %llu ms %.3f\n",
                  g.discs - 3, g.side == DARK ? 'X' : 'O', 64 - g.discs, mode_name(c.mode), c.depth,
@@ -67,42 +90,44 @@ void play_game(rev_board& g) {
 }  // namespace
 
 int cmd_play(std::vector<std::string> args) {
-    long dark = 1, light = 1, games = 1, seed = 0, seeds = -1;
-    bool seeded = false, mixed = false;
-    for (size_t k = 0; k < args.size(); k++) {
-        const std::string& a = args[k];
-        if (a == "--stats" || a == "--check" || a == "--mixed") {
-            (a == "--stats" ? print_stats : a == "--check" ? checking : mixed) = true;
-            continue;
-        }
-        if (k + 1 >= args.size()) return refuse("unknown or incomplete option " + quoted(a));
-        const std::string& v = args[++k];
-        bool ok = a == "--dark"    ? take_number(v, 1, 3, dark)
-                  : a == "--light" ? take_number(v, 1, 3, light)
-                  : a == "--games" ? take_number(v, 1, 100000000, games)
-                  : a == "--seed"  ? (seeded = take_number(v, 0, 4294967295L, seed))
-                  : a == "--seeds" ? take_number(v, 0, 4294967295L, seeds)
-                                   : false;
-        if (!ok) return refuse("bad option " + quoted(a + " " + v));
-    }
+    constexpr long MOST_SEED = 4294967295L;  // the C library plays seed 0 as seed 1
+    tool_options options;
+    options.number("--dark", 1, 3).number("--light", 1, 3).number("--games", 1, 100000000);
+    options.number("--seed", 1, MOST_SEED).number("--seeds", 1, MOST_SEED);
+    options.flag("--stats").flag("--check").flag("--mixed");
+    if (int status = options.take(args)) return status;
+    if (int status = options.exclusive("--seed", "--seeds")) return status;
+    if (int status = options.exclusive("--mixed", "--dark")) return status;
+    if (int status = options.exclusive("--mixed", "--light")) return status;
+    long games = options.value("--games", 1);
+    bool fixed = options.given("--seed"), mixed = options.given("--mixed");
+    long seed = options.value(fixed ? "--seed" : "--seeds", 0);
+    if (options.given("--seeds") && seed > MOST_SEED - (games - 1))
+        return refuse("--seeds S --games N needs S + N - 1 <= " + std::to_string(MOST_SEED));
+    print_stats = options.given("--stats");
+    checking = options.given("--check");
     rev_board& g = tool_game();
-    g.dark_level = static_cast<int32_t>(dark);
-    g.light_level = static_cast<int32_t>(light);
+    g.dark_level = static_cast<int32_t>(options.value("--dark", 1));
+    g.light_level = static_cast<int32_t>(options.value("--light", 1));
     g.on_status = record_move;
     if (print_stats || checking) on_choice = stats_line;
-    if (int status = closed_output()) return status;
+    if (int status = unwritable_output()) return status;
     // Games started within one tick of the clock would repeat each other, so without a seed
     // the clock is read once and game k gets that reading plus k, which --seeds replays.
-    if (!seeded && seeds < 0) {
+    if (!fixed && !options.given("--seeds")) {
         auto now = std::chrono::system_clock::now().time_since_epoch();
-        seeds = static_cast<uint32_t>(
-            std::chrono::duration_cast<std::chrono::microseconds>(now).count());
-        if (print_stats) std::fprintf(stderr, "seeds %ld\n", seeds);
+        seed = 1 + static_cast<long>(
+                       std::chrono::duration_cast<std::chrono::microseconds>(now).count() %
+                       (MOST_SEED + 1 - games));
+        if (print_stats) std::fprintf(stderr, "seeds %ld\n", seed);
     }
+    replay_options = (mixed ? "--mixed"
+                            : "--dark " + std::to_string(g.dark_level) + " --light " +
+                                  std::to_string(g.light_level)) +
+                     (fixed ? " --seed " : " --seeds ") + std::to_string(seed);
     seed_fixed = true;
-    fixed_seed = static_cast<unsigned>(seed);
     for (long n = 0; n < games; n++) {
-        if (seeds >= 0) fixed_seed = static_cast<unsigned>(seeds + n);
+        fixed_seed = static_cast<unsigned>(fixed ? seed : seed + n);
         if (mixed) {  // every pair of levels in turn
             g.dark_level = 1 + n % 3;
             g.light_level = 1 + n / 3 % 3;
@@ -115,12 +140,13 @@ int cmd_play(std::vector<std::string> args) {
         std::printf("%s %d-%d\n", transcript.c_str(), g.dark_count, g.light_count);
         if (int status = lost_output()) return status;
     }
-    if (print_stats && !move_ms.empty()) {
+    if (print_stats && move_times.count() > 0) {
         // The waits a person feels: the longest, and the time 99.9 % of the moves stay within.
-        std::sort(move_ms.begin(), move_ms.end());
-        size_t rank = (move_ms.size() * 999 + 999) / 1000;  // nearest rank, rounded up
-        std::fprintf(stderr, "moves %zu, slowest %.1f ms, 99.9th percentile %.1f ms\n",
-                     move_ms.size(), move_ms.back(), move_ms[rank - 1]);
+        uint64_t moves = move_times.count();
+        uint64_t rank = (moves * 999 + 999) / 1000;  // nearest rank, rounded up
+        std::fprintf(stderr, "moves %llu, slowest %.1f ms, 99.9th percentile %.1f ms\n",
+                     static_cast<unsigned long long>(moves), move_times.slowest(),
+                     move_times.at_rank(rank));
     }
     if (checking)
         std::printf(

@@ -26,6 +26,25 @@ stray-argument
 -scheme gtk+ -unknown
 EOF
 
+# Started with standard descriptors closed, the game opens them on /dev/null before anything
+# else, so the X connection cannot become fd 2 and receive the toolkit's error lines.
+for closed in "2" "0 1 2"; do
+  if [ "$closed" = 2 ]; then
+    "$bin" -geometry +0+0 2>&- &
+  else
+    "$bin" -geometry +0+0 <&- >&- 2>&- &
+  fi
+  GAME_PID=$!
+  GAME_WIN=$(timeout 20 xdotool search --sync --name '^Kaltora$' | head -1) || fail "no window with $closed closed"
+  [ "$(wait_board_stable)" = "$start" ] || fail "no starting position with $closed closed"
+  for fd in $closed; do
+    [ "$(readlink "/proc/$GAME_PID/fd/$fd")" = /dev/null ] ||
+      fail "fd $fd, closed at the start, is $(readlink "/proc/$GAME_PID/fd/$fd")"
+  done
+  choose_exit
+  echo "ok: fds $closed closed at the start are /dev/null in the running game"
+done
+
 # A local display number with neither a socket nor a lock file is not there.
 n=90
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done

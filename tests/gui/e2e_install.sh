@@ -29,3 +29,35 @@ centre="$(at "$b" 3 3)$(at "$b" 4 3)$(at "$b" 3 4)$(at "$b" 4 4)"
 grep -q "cannot" game.err 2>/dev/null && fail "warning: $(cat game.err)"
 choose_exit
 echo "ok: installed copy runs from its entry's Exec in any folder and draws the discs"
+
+# --help and --version are the launcher's own: answered without a display, status 0.
+version=$("$prefix/games/kaltora-engine" --version)
+for option in --help --version; do
+  status=0
+  env -u DISPLAY "$exec_line" -geometry +0+0 "$option" >out.txt 2>err.txt || status=$?
+  [ "$status" = 0 ] || fail "status $status for $option: $(cat err.txt)"
+  [ ! -s err.txt ] || fail "$option wrote to stderr: $(cat err.txt)"
+done
+[ "$(cat out.txt)" = "kaltora ${version#kaltora-engine }" ] || fail "--version: $(cat out.txt)"
+env -u DISPLAY "$exec_line" --help >out.txt
+grep -q '^usage: kaltora ' out.txt || fail "--help gives no usage line: $(cat out.txt)"
+for option in '-di\[splay\]' '-g\[eometry\]' '-na\[me\]' '-nok\[bd\]' --version; do
+  grep -q -- "^ *$option" out.txt || fail "--help does not list $option"
+done
+echo "ok: --help and --version answered by the launcher without a window"
+
+# With an empty PATH, through a link in another folder: the discs are drawn, and ps and
+# WM_COMMAND name the launcher itself, a command that works from any folder.
+mkdir "$work/links" && ln -s "$exec_line" "$work/links/kaltora"
+start_game env PATH= "$work/links/kaltora"
+b=$(wait_board_stable)
+[ "$(at "$b" 3 3)$(at "$b" 4 3)" = LD ] || fail "no discs with an empty PATH: $b $(cat game.err)"
+[ ! -s game.err ] || fail "the launcher complained with an empty PATH: $(cat game.err)"
+launcher=$(realpath "$exec_line")
+command=$(xprop -id "$GAME_WIN" WM_COMMAND)
+[ "$command" = "WM_COMMAND(STRING) = { \"$launcher\", \"-geometry\", \"+0+0\" }" ] ||
+  fail "WM_COMMAND: $command"
+argv0=$(tr '\0' '\n' <"/proc/$GAME_PID/cmdline" | head -n 1)
+[ "$argv0" = "$launcher" ] || fail "ps shows $argv0"
+choose_exit
+echo "ok: an empty PATH and a link: discs drawn, WM_COMMAND and ps show $launcher"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packaged game as a user meets it: the .deb unpacked into a temporary root with dpkg-deb,
 # started through its launcher from a folder without img/, with a toolkit option passed on.
-# Checks the discs, the place asked for, the window's class and icon, and the exit statuses.
+# Checks the discs, the place asked for, the window's class and icons, the About box's title,
+# the files left in a fresh home folder, and the exit statuses.
 # Usage: e2e_package.sh DEB [SCREENSHOT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,8 +14,9 @@ trap 'kill "${GAME_PID:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 dpkg-deb -x "$deb" "$work/root"
 launcher=$work/root/usr/games/kaltora
 [ -x "$launcher" ] || fail "no usr/games/kaltora in $deb"
-mkdir "$work/elsewhere"
+mkdir "$work/elsewhere" "$work/home"
 cd "$work/elsewhere"
+export HOME=$work/home
 
 # launch ARGS...: the unpacked launcher in the background; sets GAME_PID and GAME_WIN.
 launch() {
@@ -36,25 +38,65 @@ place=$(xdotool getwindowgeometry "$GAME_WIN" | sed -n 's/^ *Position: \([0-9]*,
 class=$(xprop -id "$GAME_WIN" WM_CLASS)
 [ "$class" = 'WM_CLASS(STRING) = "kaltora", "Kaltora"' ] || fail "window class: $class"
 
-# The icon property against the installed icon file, pixel by pixel at a few places: the
-# transparent corner and the middle of each of the four discs.
-icon=$(xprop -id "$GAME_WIN" -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON |
+# The icon property offers every installed size, each against its installed file pixel by pixel
+# at a few places: the transparent corner and the middle of each of the four discs.
+# xprop reads only the first 250,000 bytes of a property unless told more.
+icon=$(xprop -len 4000000 -id "$GAME_WIN" -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON |
   sed 's/^_NET_WM_ICON=//; s/ //g')
-[ "$icon" != "${icon#128,128,}" ] || fail "_NET_WM_ICON is not a 128x128 picture: ${icon:0:80}"
 IFS=, read -r -a values <<<"$icon"
-[ ${#values[@]} = $((2 + 128 * 128)) ] || fail "_NET_WM_ICON holds ${#values[@]} values"
-png=$work/root/usr/share/icons/hicolor/128x128/apps/kaltora.png
-for xy in 0,0 32,32 96,32 32,96 96,96; do
-  x=${xy%,*} y=${xy#*,}
-  want=$(convert "$png" -depth 8 -crop "1x1+$x+$y" txt:- |
-    sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\4 \1 \2 \3/p' |
-    { read -r a r g b; echo $(((a << 24) | (r << 16) | (g << 8) | b)); })
-  got=${values[$((2 + y * 128 + x))]}
-  [ "$got" = "$want" ] || fail "icon pixel ($x,$y) is $got, the icon file has $want"
+hicolor=$work/root/usr/share/icons/hicolor
+sizes() { printf '%s\n' "$@" | sort -n | tr '\n' ' '; }
+installed=$(cd "$hicolor" && sizes [0-9]*x[0-9]*)
+offered=""
+at=0
+while [ "$at" -lt ${#values[@]} ]; do
+  w=${values[$at]} h=${values[$((at + 1))]:-0}
+  [ "$w" -gt 0 ] && [ "$h" -gt 0 ] && [ $((at + 2 + w * h)) -le ${#values[@]} ] ||
+    fail "_NET_WM_ICON has a broken picture at value $at: ${w}x$h"
+  offered+="${w}x$h "
+  png=$hicolor/${w}x$h/apps/kaltora.png
+  [ -f "$png" ] || fail "the window offers a ${w}x$h icon that is not installed"
+  q=$((w / 4))
+  for xy in 0,0 $q,$q $((3 * q)),$q $q,$((3 * q)) $((3 * q)),$((3 * q)); do
+    x=${xy%,*} y=${xy#*,}
+    want=$(convert "$png" -depth 8 -crop "1x1+$x+$y" txt:- |
+      sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\4 \1 \2 \3/p' |
+      { read -r a r g b; echo $(((a << 24) | (r << 16) | (g << 8) | b)); })
+    got=${values[$((at + 2 + y * w + x))]}
+    [ "$got" = "$want" ] || fail "${w}x$h icon pixel ($x,$y) is $got, the icon file has $want"
+  done
+  at=$((at + 2 + w * h))
 done
+# shellcheck disable=SC2086 # one word a size
+[ "$(sizes $offered)" = "$installed" ] ||
+  fail "the window offers icons of $offered, the package installs $installed"
+[ "$(wc -w <<<"$offered")" -ge 8 ] || fail "the window offers only $offered"
 
 choose_exit # and its status is 0, through the launcher
-echo "ok: unpacked launcher draws the discs at +37+53, class kaltora/Kaltora, the icon; Exit 0"
+echo "ok: unpacked launcher draws the discs at +37+53, class kaltora/Kaltora, icons ${offered% }; Exit 0"
+left=$(cd "$HOME" && find . -mindepth 1 | sort)
+[ -z "$left" ] || fail "starting and ending the game left in the home folder: $left"
+
+# The dialogs: the About box has a title; the toolkit's options file, which a dialog's focused
+# button makes the toolkit read and write back, is the only file, and holds nothing.
+launch
+wait_board_stable >/dev/null
+set_level 0 1
+click_window "$GAME_WIN" 150 12
+about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About Kaltora$' | head -1) ||
+  fail "no window titled About Kaltora"
+name=$(xprop -id "$about" WM_NAME)
+[ "$name" = 'WM_NAME(STRING) = "About Kaltora"' ] || fail "About box: $name"
+xdotool mousemove --window "$about" 20 20 key Return
+about_closed() { ! xdotool search --onlyvisible --name '^About Kaltora$' >/dev/null 2>&1; }
+wait_for "the About box to close" about_closed
+choose_exit
+left=$(cd "$HOME" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./.fltk ./.fltk/fltk.org ./.fltk/fltk.org/fltk.prefs " ] ||
+  fail "Options and About left in the home folder: $left"
+! grep -v -E '^(;.*|\[.*\]|)$' "$HOME/.fltk/fltk.org/fltk.prefs" ||
+  fail "the toolkit's options file holds entries"
+echo "ok: About box titled About Kaltora; only the toolkit's empty options file in the home folder"
 
 # Escape closes the window as in every program on this toolkit, also with status 0.
 launch

@@ -273,6 +273,7 @@ void read_about_box(void* p) {
         Fl::repeat_timeout(0.02, read_about_box, p);
         return;
     }
+    if (box->label()) probe.title = box->label();
     for (int i = 0; i < box->children(); i++) {
         Fl_Widget* w = box->child(i);
         const char* label = w->label();

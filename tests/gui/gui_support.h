@@ -93,6 +93,7 @@ void click_level(int column, int level);
 // The About box runs its own loop: schedule read_about_box before opening it, and the timer
 // reads the box and presses its button.
 struct about_probe {
+    std::string title;
     std::string text;
     std::string button;
     bool closed = false;

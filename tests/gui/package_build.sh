@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # `./dev.sh package DIR` as a user runs it: a .deb in DIR and nothing else left behind, neither
-# beside DIR nor in the source tree. Usage: package_build.sh SOURCE_DIR DIR
+# beside DIR nor in the source tree; the build checked its engine and built no picture tool,
+# and lintian, down to pedantic and experimental tags, reported nothing.
+# Usage: package_build.sh SOURCE_DIR DIR
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
 src=$(realpath "$1")
@@ -24,4 +26,9 @@ ls -A "$dir"
 for f in debian/files debian/kaltora debian/.debhelper debian/tmp obj-*; do
   [ ! -e "$src/$f" ] || fail "$f was left in the source tree"
 done
-echo "ok: ./dev.sh package left only $(ls "$dir")"
+log=$dir.log
+grep -q '^ok: perft start 9 = 3005288; move ' "$log" || fail "the package build checked no engine"
+! grep -q 'kaltora-sprites' "$log" || fail "the package build built the picture tool"
+grep -qx "lintian reports nothing on .*/kaltora_.*\.deb" "$log" ||
+  fail "lintian reports something: $(tail -n 30 "$log")"
+echo "ok: ./dev.sh package left only $(ls "$dir"); the engine check passed; lintian reports nothing"

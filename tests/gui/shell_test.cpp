@@ -205,19 +205,24 @@ TEST_F(Shell, SwitchingAComputerSideToHumanStopsAtItsTurn) {
     EXPECT_EQ(game().discs, discs + 1);
 }
 
+// Twice: the toolkit's message box keeps a title for one showing only.
 TEST_F(Shell, AboutShowsTheVersionTextAndCloses) {
     open();
     auto cells = cells_now();
-    about_probe probe;
-    Fl::add_timeout(0.05, read_about_box, &probe);
-    main.menu_bar->picked(item(*main.menu_bar, "About"));
-    ASSERT_TRUE(probe.closed);
-    EXPECT_EQ(probe.button, "Close");
-    std::string first = probe.text.substr(0, probe.text.find('\n'));
-    EXPECT_EQ(first, "kaltora v" KALTORA_VERSION);
-    EXPECT_EQ(std::count(probe.text.begin(), probe.text.end(), '\n'), 2) << probe.text;
-    EXPECT_EQ(probe.text.find('%'), std::string::npos);
-    EXPECT_NE(probe.text.back(), '\n');
+    for (int showing = 1; showing <= 2; showing++) {
+        SCOPED_TRACE(showing);
+        about_probe probe;
+        Fl::add_timeout(0.05, read_about_box, &probe);
+        main.menu_bar->picked(item(*main.menu_bar, "About"));
+        ASSERT_TRUE(probe.closed);
+        EXPECT_EQ(probe.title, "About Kaltora");
+        EXPECT_EQ(probe.button, "Close");
+        std::string first = probe.text.substr(0, probe.text.find('\n'));
+        EXPECT_EQ(first, "kaltora v" KALTORA_VERSION);
+        EXPECT_EQ(std::count(probe.text.begin(), probe.text.end(), '\n'), 2) << probe.text;
+        EXPECT_EQ(probe.text.find('%'), std::string::npos);
+        EXPECT_NE(probe.text.back(), '\n');
+    }
     EXPECT_EQ(cells_now(), cells);
     EXPECT_EQ(game().discs, 4);
 }

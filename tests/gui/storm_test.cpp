@@ -15,6 +15,20 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
+// Under AddressSanitizer freed blocks wait in a quarantine, so resident memory grows whatever
+// the game does; the quarantine stays on there, since it is what catches a use after free.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ADDRESS_SANITIZER = true;
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+
 unsigned env_or(const char* name, unsigned fallback) {
     const char* v = std::getenv(name);
     return v != nullptr && *v != '\0' ? static_cast<unsigned>(std::strtoul(v, nullptr, 10))
@@ -365,6 +379,7 @@ TEST_F(Storm, BoardStaysConsistentUnderRandomEvents) {
     ASSERT_EQ(broken, "") << "seed " << seed;
     ASSERT_EQ(missing(), "") << "seed " << seed << ": the storm never got to these";
     ASSERT_GT(rss_at_5, 0);
+    if (ADDRESS_SANITIZER) return;
     EXPECT_LE(rss_end, rss_at_5 + rss_at_5 / 10) << "resident memory grew by more than 10%";
 }
 

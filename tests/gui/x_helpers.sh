@@ -1,5 +1,5 @@
 # Helpers of the end-to-end window scripts: start the game, click, photograph, read the board.
-# Sourced; expects DISPLAY to be set (ctest runs under xvfb-run).
+# Sourced; expects DISPLAY to be set (ctest runs each script under own_display.sh).
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

@@ -1,10 +1,16 @@
-// Draws the disc sprite strip and the application icon. The game only reads the PNG files, so
-// cairo is needed here alone, when the pictures are regenerated.
+// Draws the disc sprite strip and the application icon, at each size asked for and as SVG. The
+// game only reads the PNG files, so cairo is needed here alone, when the pictures are redrawn.
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -192,66 +198,122 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
-// Four squares of the board with the opening discs, in the game's own colours.
-bool write_icon(const char* path) {
-    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kIcon, kIcon);
-    cairo_t* cr = cairo_create(surf);
-    const double margin = 4, size = kIcon - 2 * margin, cell = size / 2;
+// Four squares of the board with the opening discs, in the game's own colours: the 128-pixel
+// design scaled to size. In pixels the outlines lie on whole pixels, and below 128 the grid too,
+// so the small sizes stay sharp; the vector picture keeps the exact scale.
+void draw_icon(cairo_t* cr, int size, bool pixels) {
+    const double u = size / 128.0;
+    const double margin = pixels ? std::max(1.0, std::round(4 * u)) : 4 * u;
+    const double edge = pixels ? std::max(1.0, std::round(u)) : u;         // the dark outline
+    const double rim = pixels ? std::max(1.0, std::round(2 * u)) : 2 * u;  // the white one
+    const double corner = std::max(2.0, 12 * u);
+    const double grid = pixels && size < 128 ? 2.0 : 3 * u;
+    const double span = size - 2 * margin, mid = size / 2.0;
+    // Each disc in the middle of its square's blue, a little smaller where pixels are few.
+    const double inside = span / 2 - grid / 2;
+    const double disc = inside * (size < 32 ? 0.78 : 0.86);
 
-    rounded_rect(cr, margin, margin, size, size, 12);
-    cairo_pattern_t* board = cairo_pattern_create_linear(0, margin, 0, margin + size);
+    rounded_rect(cr, margin, margin, span, span, corner);
+    cairo_pattern_t* board = cairo_pattern_create_linear(0, margin, 0, margin + span);
     cairo_pattern_add_color_stop_rgb(board, 0.0, 0.12, 0.12, 1.0);
     cairo_pattern_add_color_stop_rgb(board, 1.0, 0.0, 0.0, 0.86);
     cairo_set_source(cr, board);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(board);
+    cairo_save(cr);
     cairo_clip(cr);
 
     cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_line_width(cr, 3);
-    cairo_move_to(cr, kIcon / 2.0, 0);
-    cairo_line_to(cr, kIcon / 2.0, kIcon);
-    cairo_move_to(cr, 0, kIcon / 2.0);
-    cairo_line_to(cr, kIcon, kIcon / 2.0);
+    cairo_set_line_width(cr, grid);
+    cairo_move_to(cr, mid, 0);
+    cairo_line_to(cr, mid, size);
+    cairo_move_to(cr, 0, mid);
+    cairo_line_to(cr, size, mid);
     cairo_stroke(cr);
 
-    const double scale = cell * 0.84 / (2 * kRadius);
+    const double scale = disc / (2 * kRadius);
+    const double centre[2] = {margin + inside / 2, mid + grid / 2 + inside / 2};
     for (int i = 0; i < 4; ++i) {
         const int col = i % 2, row = i / 2;
         const double theta = col == row ? kPi : 0.0;
-        draw_disc(cr, margin + cell * (col + 0.5), margin + cell * (row + 0.5) - 1, scale, theta);
+        draw_disc(cr, centre[col], centre[row] - u, scale, theta);
     }
-    cairo_reset_clip(cr);
+    cairo_restore(cr);
 
-    rounded_rect(cr, margin + 1, margin + 1, size - 2, size - 2, 11);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    rounded_rect(cr, margin - 0.5, margin - 0.5, size + 1, size + 1, 12.5);
+    // The white inner edge would fill the squares of the smallest sizes.
+    if (size >= 48) {
+        rounded_rect(cr, margin + rim / 2, margin + rim / 2, span - rim, span - rim,
+                     corner - rim / 2);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+        cairo_set_line_width(cr, rim);
+        cairo_stroke(cr);
+    }
+    rounded_rect(cr, margin - edge / 2, margin - edge / 2, span + edge, span + edge,
+                 corner + edge / 2);
     cairo_set_source_rgba(cr, 0, 0, 0.3, 0.8);
-    cairo_set_line_width(cr, 1);
+    cairo_set_line_width(cr, edge);
     cairo_stroke(cr);
+}
 
+bool write_icon_png(const std::string& path, int size) {
+    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surf);
+    draw_icon(cr, size, true);
     cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(surf, path) == CAIRO_STATUS_SUCCESS;
+    const bool ok = cairo_surface_write_to_png(surf, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surf);
     return ok;
+}
+
+// The scalable icon in pixel units, so a viewer shows it at its design size.
+bool write_icon_svg(const std::string& path) {
+    cairo_surface_t* surf = cairo_svg_surface_create(path.c_str(), kIcon, kIcon);
+    cairo_svg_surface_set_document_unit(surf, CAIRO_SVG_UNIT_PX);
+    cairo_t* cr = cairo_create(surf);
+    draw_icon(cr, kIcon, false);
+    cairo_destroy(cr);
+    cairo_surface_finish(surf);
+    const bool ok = cairo_surface_status(surf) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surf);
+    return ok;
+}
+
+// Under DIR as the icon theme lays them out: NxN/apps/kaltora.png, scalable/apps/kaltora.svg.
+std::string icon_path(const std::string& dir, const std::string& size_dir, const char* ext) {
+    const std::string folder = dir + "/" + size_dir + "/apps";
+    std::error_code ignored;  // a folder that cannot be made shows as a file that cannot be written
+    std::filesystem::create_directories(folder, ignored);
+    return folder + "/kaltora." + ext;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s STRIP.png ICON.png\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s STRIP.png ICON_DIR SIZE...\n", argv[0]);
         return 2;
     }
+    std::vector<std::pair<std::string, int>> icons;  // path and size; 0 for the vector one
+    for (int i = 3; i < argc; ++i) {
+        char* end = nullptr;
+        const long size = std::strtol(argv[i], &end, 10);
+        if (*argv[i] < '1' || *argv[i] > '9' || *end != '\0' || size < 16 || size > 1024) {
+            std::fprintf(stderr, "%s: not an icon size: %s\n", argv[0], argv[i]);
+            return 2;
+        }
+        const std::string n = std::to_string(size);
+        icons.emplace_back(icon_path(argv[2], n + "x" + n, "png"), static_cast<int>(size));
+    }
+    icons.emplace_back(icon_path(argv[2], "scalable", "svg"), 0);
     if (!write_strip(argv[1])) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
         return 1;
     }
-    if (!write_icon(argv[2])) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
-        return 1;
+    for (const auto& [path, size] : icons) {
+        if (!(size > 0 ? write_icon_png(path, size) : write_icon_svg(path))) {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,0 +1,162 @@
+// The engine tool's texts: how an argument is shown in an error line, and the move times'
+// percentiles of --stats.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "position.h"
+#include "test_support.h"
+#include "time_histogram.h"
+
+namespace {
+
+using ToolText = fresh_engine;
+
+std::string utf8(uint32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += char(c);
+    } else if (c < 0x800) {
+        s += char(0xC0 | c >> 6);
+        s += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += char(0xE0 | c >> 12);
+        s += char(0x80 | (c >> 6 & 0x3F));
+        s += char(0x80 | (c & 0x3F));
+    } else {
+        s += char(0xF0 | c >> 18);
+        s += char(0x80 | (c >> 12 & 0x3F));
+        s += char(0x80 | (c >> 6 & 0x3F));
+        s += char(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// Every invisible or formatting character is escaped, beyond the BMP with eight digits; the
+// visible characters on either side of each run stay as they are.
+TEST_F(ToolText, InvisibleCharactersAreEscaped) {
+    struct Case {
+        uint32_t code;
+        const char* shown;  // nullptr: the character itself
+    } cases[] = {
+        {0x0009, "\\t"},          {0x001B, "\\x1B"},        {0x0020, nullptr},
+        {0x007E, nullptr},        {0x007F, "\\x7F"},        {0x0085, "\\u0085"},
+        {0x00A0, nullptr},        {0x00AC, nullptr},        {0x00AD, "\\u00AD"},
+        {0x00AE, nullptr},        {0x00E9, nullptr},        {0x034E, nullptr},
+        {0x034F, "\\u034F"},      {0x0350, nullptr},        {0x0600, "\\u0600"},
+        {0x0605, "\\u0605"},      {0x0606, nullptr},        {0x061B, nullptr},
+        {0x061C, "\\u061C"},      {0x06DD, "\\u06DD"},      {0x070F, "\\u070F"},
+        {0x08E2, "\\u08E2"},      {0x115F, "\\u115F"},      {0x1160, "\\u1160"},
+        {0x1161, nullptr},        {0x17B4, "\\u17B4"},      {0x17B6, nullptr},
+        {0x180A, nullptr},        {0x180B, "\\u180B"},      {0x180E, "\\u180E"},
+        {0x1810, nullptr},        {0x200A, nullptr},        {0x200B, "\\u200B"},
+        {0x200C, "\\u200C"},      {0x200D, "\\u200D"},      {0x200E, "\\u200E"},
+        {0x200F, "\\u200F"},      {0x2010, nullptr},        {0x2027, nullptr},
+        {0x2028, "\\u2028"},      {0x2029, "\\u2029"},      {0x202A, "\\u202A"},
+        {0x202E, "\\u202E"},      {0x202F, nullptr},        {0x205F, nullptr},
+        {0x2060, "\\u2060"},      {0x2061, "\\u2061"},      {0x2062, "\\u2062"},
+        {0x2063, "\\u2063"},      {0x2064, "\\u2064"},      {0x2065, "\\u2065"},
+        {0x2066, "\\u2066"},      {0x2069, "\\u2069"},      {0x206A, "\\u206A"},
+        {0x206B, "\\u206B"},      {0x206C, "\\u206C"},      {0x206D, "\\u206D"},
+        {0x206E, "\\u206E"},      {0x206F, "\\u206F"},      {0x2070, nullptr},
+        {0x3163, nullptr},        {0x3164, "\\u3164"},      {0x3165, nullptr},
+        {0xFE00, "\\uFE00"},      {0xFE0F, "\\uFE0F"},      {0xFE10, nullptr},
+        {0xFEFF, "\\uFEFF"},      {0xFF9F, nullptr},        {0xFFA0, "\\uFFA0"},
+        {0xFFA1, nullptr},        {0xFFF0, "\\uFFF0"},      {0xFFF9, "\\uFFF9"},
+        {0xFFFA, "\\uFFFA"},      {0xFFFB, "\\uFFFB"},      {0xFFFC, nullptr},
+        {0xFFFD, nullptr},        {0x110BC, nullptr},       {0x110BD, "\\U000110BD"},
+        {0x110CD, "\\U000110CD"}, {0x13430, "\\U00013430"}, {0x13438, "\\U00013438"},
+        {0x1BCA0, "\\U0001BCA0"}, {0x1BCA3, "\\U0001BCA3"}, {0x1D172, nullptr},
+        {0x1D173, "\\U0001D173"}, {0x1D17A, "\\U0001D17A"}, {0x1D17B, nullptr},
+        {0x1F600, nullptr},       {0xE0000, "\\U000E0000"}, {0xE0001, "\\U000E0001"},
+        {0xE007F, "\\U000E007F"}, {0xE0100, "\\U000E0100"}, {0xE0FFF, "\\U000E0FFF"},
+        {0xE1000, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string text = utf8(c.code);
+        std::string expected = "'" + (c.shown ? std::string(c.shown) : text) + "'";
+        EXPECT_EQ(::quoted(text), expected) << std::hex << "U+" << c.code;
+    }
+}
+
+// A time at a rank comes out at most 1 % above the exact one (1 us below 1 us), never below
+// it, and never above the slowest; the slowest is exact.
+TEST_F(ToolText, HistogramKeepsPercentilesWithinOnePercent) {
+    struct Case {
+        const char* what;
+        std::vector<double> times;
+        uint64_t rank;
+        double exact;
+    } cases[] = {
+        {"one time", {7.25}, 1, 7.25},
+        {"all equal", std::vector<double>(10, 5.0), 10, 5.0},
+        {"1 to 1000 ms, rank 999", {}, 999, 999.0},
+        {"1 to 1000 ms, rank 1", {}, 1, 1.0},
+        {"below a microsecond", {0.0004, 0.0002}, 2, 0.0004},
+        {"past the last bucket, the slowest", {3.0, 2e7, 5e7}, 3, 5e7},
+        {"zero", {0.0, 0.0, 3.0}, 2, 0.0},
+    };
+    for (int ms = 1; ms <= 1000; ms++) cases[2].times.push_back(ms), cases[3].times.push_back(ms);
+    for (const Case& c : cases) {
+        time_histogram h;
+        for (double t : c.times) h.add(t);
+        double slowest = *std::max_element(c.times.begin(), c.times.end());
+        EXPECT_EQ(h.count(), c.times.size()) << c.what;
+        EXPECT_EQ(h.slowest(), slowest) << c.what;
+        double got = h.at_rank(c.rank);
+        EXPECT_GE(got, c.exact) << c.what;
+        EXPECT_LE(got, std::max(c.exact * 1.01, 0.001)) << c.what;
+        EXPECT_LE(got, slowest) << c.what;
+    }
+    // Past 10^7 ms the buckets end: a time there is given as the slowest.
+    time_histogram h;
+    for (double t : {3.0, 2e7, 5e7}) h.add(t);
+    EXPECT_EQ(h.at_rank(2), 5e7);
+}
+
+// The 99.9th percentile of --stats, by the rank rounded up: with 2000 times it is the 1998th,
+// with 2001 the 1999th, whatever the tail holds.
+TEST_F(ToolText, HistogramFindsTheTailByRank) {
+    for (int extra : {0, 1}) {
+        time_histogram h;
+        for (int k = 0; k < 1998; k++) h.add(1.0);
+        for (int k = 0; k < 2 + extra; k++) h.add(700.0);
+        uint64_t rank = (h.count() * 999 + 999) / 1000;
+        EXPECT_EQ(rank, 1998u + extra);
+        double got = h.at_rank(rank);
+        if (extra)
+            EXPECT_EQ(got, 700.0);
+        else
+            EXPECT_TRUE(got >= 1.0 && got <= 1.01) << got;
+    }
+}
+
+// Many times spread over six orders of magnitude, against the sorted list at every rank
+// that a percentile from 1 % to 99.99 % names.
+TEST_F(ToolText, HistogramMatchesTheSortedTimes) {
+    std::vector<double> times;
+    time_histogram h;
+    uint32_t state = 12345;
+    for (int k = 0; k < 200000; k++) {
+        state = state * 1103515245u + 12345u;
+        double t = 0.01 * std::pow(10.0, (state >> 8) % 600000 / 100000.0);
+        times.push_back(t);
+        h.add(t);
+    }
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    for (uint64_t per_ten_thousand : {100, 5000, 9000, 9900, 9990, 9999}) {
+        uint64_t rank = (times.size() * per_ten_thousand + 9999) / 10000;
+        double exact = sorted[rank - 1];
+        double got = h.at_rank(rank);
+        EXPECT_GE(got, exact) << per_ten_thousand;
+        EXPECT_LE(got, exact * 1.01) << per_ten_thousand;
+    }
+    EXPECT_EQ(h.at_rank(times.size()), sorted.back());
+}
+
+}  // namespace
