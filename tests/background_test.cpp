@@ -181,6 +181,7 @@ TEST_F(Background, MismatchedKeyFallsBack) {
         EXPECT_EQ(snapshot_difference(engine_snapshot::take(game), changed), "")
             << "nothing applied, " << c.name;
         EXPECT_TRUE(background_pids().empty()) << c.name;
+        search_node_limit = NO_NODE_LIMIT;
     }
     // Through the game's own hand-over: the move played is the plain call's.
     set(position);
