@@ -1,6 +1,6 @@
 // The engine's process-wide state as a whole: one reset, and the invariants it must keep.
 // The variables themselves are declared with the code that uses them (board.h, search.h,
-// choice.h) and all defined in state.cpp.
+// choice.h, background.h) and all defined in state.cpp.
 #pragma once
 #include <string>
 
