@@ -284,7 +284,8 @@ TEST_P(StopsHelpers, AndTheNextGameIsUnaffected) {
     const stop_case& c = GetParam();
     std::string left_plain, left;
     game_record plain = act_then_play(0, c, left_plain);
-    game_record helped = act_then_play(-1, c, left);
+    // Several helpers at once whatever the machine: the default is one on two processors.
+    game_record helped = act_then_play(4, c, left);
     EXPECT_EQ(left, "") << "helpers left after " << c.name;
     expect_same_game(plain, helped);
     EXPECT_EQ(helped.broken, "");
