@@ -129,27 +129,34 @@ case "${1:-}" in
     install_missing "${TEST_PACKAGES[@]}"
     build build -DBUILD_TESTING=ON
     # Every window test starts a virtual display of its own, and most of their time is spent
-    # waiting on timers, so ctest runs more of them than there are cores; the sanitizer and
-    # fuzz builds compile meanwhile, and the fuzzer runs beside the sanitizer build's tests.
+    # waiting on timers, so ctest runs more of them than there are cores. The sanitizer build,
+    # its tests and the fuzzer run beside the normal build's tests; their output follows.
     tests_at_once=$(($(cores) * 3))
-    builds_log=$(mktemp)
+    side_log=$(mktemp)
     fuzz_log=$(mktemp)
-    trap 'rm -f "$builds_log" "$fuzz_log"' EXIT
-    { build build-asan -DBUILD_TESTING=ON -DKALTORA_SANITIZE=ON && build_fuzz; } \
-      >"$builds_log" 2>&1 &
-    builds=$!
+    trap 'rm -f "$side_log" "$fuzz_log"' EXIT
+    (
+      build build-asan -DBUILD_TESTING=ON -DKALTORA_SANITIZE=ON
+      build_fuzz
+      fuzz "${FUZZ_SECONDS:-60}" >"$fuzz_log" 2>&1 &
+      fuzzer=$!
+      status=0
+      ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        ctest --test-dir build-asan --output-on-failure -j "$tests_at_once" || status=$?
+      figures build-asan
+      wait "$fuzzer" || status=$?
+      cat "$fuzz_log"
+      exit "$status"
+    ) >"$side_log" 2>&1 &
+    side=$!
     status=0
     ctest --test-dir build --output-on-failure -j "$tests_at_once" || status=$?
     figures build
-    wait "$builds" || { cat "$builds_log"; echo "the sanitizer or fuzz build failed" >&2; exit 1; }
-    [ "$status" -eq 0 ] || exit "$status"
-    fuzz "${FUZZ_SECONDS:-60}" >"$fuzz_log" 2>&1 &
-    fuzzer=$!
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$tests_at_once" || status=$?
-    figures build-asan
-    wait "$fuzzer" || status=$?
-    cat "$fuzz_log"
+    side_status=0
+    wait "$side" || side_status=$?
+    cat "$side_log"
+    [ "$side_status" -eq 0 ] || echo "the sanitizer build or the fuzzer failed" >&2
+    [ "$status" -ne 0 ] || status=$side_status
     exit "$status"
     ;;
   install-deps)
