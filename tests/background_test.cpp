@@ -61,7 +61,7 @@ protected:
 // Searches of every kind and level, a root pass among them: the helper gives the plain call's
 // move, value, mode, depth and nodes, and leaves the engine exactly as the plain call does.
 TEST_F(Background, HelperResultIsThePlainCall) {
-    uint32_t state = 7;
+    uint32_t state = 4;
     struct Case {
         int32_t level, empties;
     } cases[] = {{1, 18}, {1, 17}, {1, 16}, {1, 12}, {2, 17}, {2, 15},
@@ -90,7 +90,7 @@ TEST_F(Background, HelperResultIsThePlainCall) {
 // after the move keeps the helper prepared for it, starts none, and gets the plain result.
 TEST_F(Background, PreparedReplyForEachMove) {
     int32_t moves[64];
-    int32_t n = set_random(19, 11, moves);
+    int32_t n = set_random(19, 99, moves);
     ASSERT_GT(n, 1);
     engine_snapshot start = engine_snapshot::take(game);
     set_background_limit(n);
