@@ -118,8 +118,9 @@ case "${1:-}" in
     status=0
     TMPDIR=$lint_tmp lintian --info --fail-on error,warning --display-level '>=pedantic' \
       --display-experimental --show-overrides "$deb" >"$lint_tmp/report" 2>&1 || status=$?
-    grep -v '^running with root privileges is not recommended!$' "$lint_tmp/report" || true
-    if [ "$status" -eq 0 ] && ! grep -qv '^running with root privileges' "$lint_tmp/report"; then
+    tags=$(grep -v '^running with root privileges is not recommended!$' "$lint_tmp/report" || true)
+    [ -z "$tags" ] || printf '%s\n' "$tags"
+    if [ "$status" -eq 0 ] && [ -z "$tags" ]; then
       echo "lintian reports nothing on $deb"
     fi
     rm -rf "$lint_tmp"

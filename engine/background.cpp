@@ -312,9 +312,7 @@ void plan_background(const rev_board& g) {
 }
 
 bool take_background_choice(rev_board& game, int32_t level, move_choice& c) {
-    bool any = false;
-    for (const helper_job& job : helper_jobs) any = any || job.state != HELPER_FREE;
-    if (!any) return false;
+    if (background_jobs() == 0) return false;
     search_key now;
     capture_key(game, level, now);
     helper_job* found = nullptr;

@@ -34,15 +34,15 @@ echo "ok: installed copy runs from its entry's Exec in any folder and draws the 
 version=$("$prefix/games/kaltora-engine" --version)
 for option in --help --version; do
   status=0
-  env -u DISPLAY "$exec_line" -geometry +0+0 "$option" >out.txt 2>err.txt || status=$?
+  env -u DISPLAY "$exec_line" -geometry +0+0 "$option" >"out$option.txt" 2>err.txt || status=$?
   [ "$status" = 0 ] || fail "status $status for $option: $(cat err.txt)"
   [ ! -s err.txt ] || fail "$option wrote to stderr: $(cat err.txt)"
 done
-[ "$(cat out.txt)" = "kaltora ${version#kaltora-engine }" ] || fail "--version: $(cat out.txt)"
-env -u DISPLAY "$exec_line" --help >out.txt
-grep -q '^usage: kaltora ' out.txt || fail "--help gives no usage line: $(cat out.txt)"
+[ "$(cat out--version.txt)" = "kaltora ${version#kaltora-engine }" ] ||
+  fail "--version: $(cat out--version.txt)"
+grep -q '^usage: kaltora ' out--help.txt || fail "--help gives no usage line: $(cat out--help.txt)"
 for option in '-di\[splay\]' '-g\[eometry\]' '-na\[me\]' '-nok\[bd\]' --version; do
-  grep -q -- "^ *$option" out.txt || fail "--help does not list $option"
+  grep -q -- "^ *$option" out--help.txt || fail "--help does not list $option"
 done
 echo "ok: --help and --version answered by the launcher without a window"
 

@@ -4,11 +4,8 @@
 # Usage: freeze.sh PROBE GAME IMG_DIR [GAMES [THINK_SECONDS]]; needs an X display.
 set -euo pipefail
 probe=$1 game=$2 img=$3 games=${4:-2} think=${5:-1}
-[ -f "$img/classic1.png" ] || { echo "no $img/classic1.png yet: skipped"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/img" && cp "$img/classic1.png" "$work/img/"
-cd "$work"
+. "$(dirname "$0")/x_helpers.sh"
+enter_game_dir "$img"
 for helpers in 0 ""; do
   KALTORA_HELPERS=$helpers "$probe" --games "$games" --think "$think" --quiet -- "$game" 2>&1 |
     grep '^freeze:'

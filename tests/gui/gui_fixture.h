@@ -11,12 +11,17 @@ protected:
     window_under_test main;
 
     void SetUp() override {
-        reset_engine_state();
-        seed_fixed = true;
-        fixed_seed = 12345;
+        fresh_engine();
         write_bytes(dir.sprite_path(), coded_strip(SQUARE_PIXELS * STRIP_FRAMES, SQUARE_PIXELS));
     }
     void TearDown() override { main.close(); }
+
+    // The engine as a new run of the program has it, with the random opening made repeatable.
+    void fresh_engine() {
+        reset_engine_state();
+        seed_fixed = true;
+        fixed_seed = 12345;
+    }
 
     // Builds the window with the given levels in force from the first turn change on.
     void open(int32_t dark_level = 0, int32_t light_level = 1) {

@@ -72,9 +72,7 @@ protected:
     // Reopens the window on a fresh engine, as a new run of the program.
     void restart(int32_t dark, int32_t light, int helpers) {
         main.close();
-        reset_engine_state();
-        seed_fixed = true;
-        fixed_seed = 12345;
+        fresh_engine();
         set_background_limit(helpers);
         open(dark, light);
     }
