@@ -137,6 +137,21 @@ struct last_flip_table {
 inline constexpr last_flip_table LAST_FLIPS{};
 
 // How many discs the owner of x flips by playing on e, the board's one empty square.
+#if defined(__AVX512F__) && defined(__BMI2__)
+// pext is fast on every processor with AVX-512, and slow on the older AMD ones with AVX2 alone.
+inline int last_flip_count(uint64_t x, int e) {
+    int ex = e & 7, ey = e >> 3;
+    // Each line's squares gathered in the order of their bits: on a diagonal e is the
+    // min(ex, ey)-th, on an anti-diagonal, which runs to lower columns, the min(ey, 7 - ex)-th.
+    unsigned row = (x >> (e & 56)) & 0xff;
+    unsigned column = unsigned(_pext_u64(x, 0x0101010101010101ULL << ex));
+    unsigned diagonal = unsigned(_pext_u64(x, LAST_FLIPS.diagonal[e]));
+    unsigned anti_diagonal = unsigned(_pext_u64(x, LAST_FLIPS.anti_diagonal[e]));
+    int d = ex < ey ? ex : ey, a = ey < 7 - ex ? ey : 7 - ex;
+    return LAST_FLIPS.count[ex][row] + LAST_FLIPS.count[ey][column] +
+           LAST_FLIPS.count[d][diagonal] + LAST_FLIPS.count[a][anti_diagonal];
+}
+#else
 inline int last_flip_count(uint64_t x, int e) {
     const uint64_t BYTES = 0x0101010101010101ULL;
     int ex = e & 7, ey = e >> 3;
@@ -149,11 +164,33 @@ inline int last_flip_count(uint64_t x, int e) {
     return LAST_FLIPS.count[ex][row] + LAST_FLIPS.count[ey][column] +
            LAST_FLIPS.count[ex][diagonal] + LAST_FLIPS.count[ex][anti_diagonal];
 }
+#endif
 
 // Discs of o that p flips by playing on bit b: along each ray the first square that is not
 // o must be p, and everything before it flips. Branch-free, since whether a ray flips is
 // data the processor cannot predict.
 #ifdef __AVX2__
+#if defined(__AVX512VL__) && defined(__AVX512CD__)
+// flips() for p and o in every lane, one lane for each pair of opposite directions. On a ray
+// to lower bits the first square that is not o is the highest one left, found by counting
+// leading zeros.
+inline u64x4 flip_lanes(u64x4 pp, u64x4 oo, int b) {
+    const __m256i p = __m256i(pp), o = __m256i(oo), zero = _mm256_setzero_si256();
+    const __m256i up = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(RAYS.rays[b]));
+    const __m256i down = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(RAYS.rays[b] + 4));
+    __m256i x = _mm256_andnot_si256(o, up);
+    __m256i outflank_up = _mm256_and_si256(_mm256_and_si256(x, _mm256_sub_epi64(zero, x)), p);
+    __mmask8 up_flips = _mm256_test_epi64_mask(outflank_up, outflank_up);
+    __m256i f =
+        _mm256_maskz_and_epi64(up_flips, _mm256_sub_epi64(outflank_up, _mm256_set1_epi64x(1)), up);
+    // A count of 64, a ray with nothing but o, shifts the top bit out altogether.
+    __m256i y = _mm256_lzcnt_epi64(_mm256_andnot_si256(o, down));
+    __m256i outflank_down =
+        _mm256_and_si256(_mm256_srlv_epi64(_mm256_set1_epi64x(INT64_MIN), y), p);
+    __m256i above = _mm256_sub_epi64(zero, _mm256_add_epi64(outflank_down, outflank_down));
+    return u64x4(_mm256_or_si256(f, _mm256_and_si256(above, down)));
+}
+#else
 // flips() for p and o in every lane, one lane for each pair of opposite directions.
 inline u64x4 flip_lanes(u64x4 pp, u64x4 oo, int b) {
     const u64x4 zero = {0, 0, 0, 0}, one = {1, 1, 1, 1};
@@ -173,6 +210,7 @@ inline u64x4 flip_lanes(u64x4 pp, u64x4 oo, int b) {
     f |= down & ~y & ~((first_down & pp) == zero);
     return f;
 }
+#endif
 
 inline uint64_t flips(uint64_t p, uint64_t o, int b) {
     return or_lanes(flip_lanes(u64x4{p, p, p, p}, u64x4{o, o, o, o}, b));

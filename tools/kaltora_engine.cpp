@@ -14,6 +14,7 @@
 #include "choice.h"
 #include "position.h"
 #include "search.h"
+#include "search_root.h"
 #include "standard_fds.h"
 #include "state.h"
 #include "tool_commands.h"
@@ -36,11 +37,13 @@ const char* USAGE =
     "                           (the percentile to within 1 % above)\n"
     "    --check                check the engine after every move and search; a fault ends\n"
     "                           the run with status 1 and a command that replays it\n"
-    "  solve POSITION [--level L] [--max-nodes N]\n"
+    "  solve POSITION [--level L] [--max-nodes N] [--build B]\n"
     "                           the computer's choice there, not played; a search past N\n"
     "                           nodes stops with status 3 and no move\n"
     "  eval POSITION            evaluate, frontier, weights and moves for the side to move\n"
-    "  bench                    fixed workload: nodes, seconds, nodes per second\n"
+    "  bench [--build B]        fixed workload: the build, nodes, seconds, nodes per second\n"
+    "    --build B              the search's build B (generic, avx2, avx512) if this\n"
+    "                           processor runs it, in place of the widest it runs\n"
     "  --help                   this text\n"
     "  --version                the version\n"
     "POSITION is 'start' or 64 squares a1 b1 .. h1 a2 .. h8 of X (Dark), O (Light) or -,\n"
@@ -189,6 +192,7 @@ int cmd_solve(std::vector<std::string> args) {
     rev_board& game = tool_game();
     std::string error;
     if (!take_position(game, args, error)) return refuse(error);
+    if (int status = take_build_option(args, chosen_search_build)) return status;
     tool_options options;
     options.number("--level", 1, 3).number("--max-nodes", 1, 999999999999999999L);
     if (int status = options.take(args)) return status;

@@ -5,6 +5,7 @@
 #include <vector>
 
 class rev_board;
+struct search_build;
 
 rev_board& tool_game();  // the tool's one record, with hooks that show nothing
 
@@ -45,6 +46,11 @@ int lost_output();
 int unwritable_output();
 // "midgame", "exact", "wld", or "random" for the opening's random choice.
 const char* mode_name(int32_t mode);
+
+// Takes --build NAME out of args: the named build if this processor runs it, nullptr without
+// the option; 0, or refuse()'s status for an unknown build, one this processor cannot run, a
+// missing name or the option given twice.
+int take_build_option(std::vector<std::string>& args, const search_build*& build);
 
 int cmd_play(std::vector<std::string> args);
 int cmd_bench(std::vector<std::string> args);
