@@ -3,7 +3,16 @@
 #pragma once
 #include <cstdint>
 #ifdef __AVX2__
+// GCC 12 warns of the AVX-512 intrinsics' own undefined pass-through operands wherever they
+// are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 #include "search_build.h"
@@ -227,6 +236,42 @@ inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& repli
     replies = reach(oo & ~u64x4(f), u64x4{pm, pm, pm, pm} | u64x4(f)) & ~(pm | o);
     return uint64_t(_mm_cvtsi128_si64(_mm256_castsi256_si128(f)));
 }
+
+#if defined(__AVX512F__) && defined(__AVX512CD__)
+// flips() on two squares at once, b0 in the low four lanes and b1 in the high four.
+inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
+    const __m512i pp = _mm512_set1_epi64(int64_t(p)), oo = _mm512_set1_epi64(int64_t(o));
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i rays0 = _mm512_loadu_si512(RAYS.rays[b0]), rays1 = _mm512_loadu_si512(RAYS.rays[b1]);
+    const __m512i up = _mm512_shuffle_i64x2(rays0, rays1, 0x44);
+    const __m512i down = _mm512_shuffle_i64x2(rays0, rays1, 0xee);
+    __m512i x = _mm512_andnot_si512(oo, up);
+    __m512i outflank_up = _mm512_and_si512(_mm512_and_si512(x, _mm512_sub_epi64(zero, x)), pp);
+    __mmask8 up_flips = _mm512_test_epi64_mask(outflank_up, outflank_up);
+    __m512i f = _mm512_maskz_and_epi64(up_flips,
+                                       _mm512_sub_epi64(outflank_up, _mm512_set1_epi64(1)), up);
+    __m512i y = _mm512_lzcnt_epi64(_mm512_andnot_si512(oo, down));
+    __m512i outflank_down =
+        _mm512_and_si512(_mm512_srlv_epi64(_mm512_set1_epi64(INT64_MIN), y), pp);
+    __m512i above = _mm512_sub_epi64(zero, _mm512_add_epi64(outflank_down, outflank_down));
+    f = _mm512_or_si512(f, _mm512_and_si512(above, down));
+    // Each half's four lanes or-ed together.
+    f = _mm512_or_si512(f, _mm512_permutex_epi64(f, 0x4e));
+    f = _mm512_or_si512(f, _mm512_shuffle_epi32(f, _MM_PERM_BADC));
+    f0 = uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(f)));
+    f1 = uint64_t(_mm_cvtsi128_si64(_mm512_extracti32x4_epi32(f, 2)));
+}
+#else
+// flips() on two squares, the two sets of lanes or-ed together in one tree.
+inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
+    const u64x4 pp = {p, p, p, p}, oo = {o, o, o, o};
+    __m256i a = __m256i(flip_lanes(pp, oo, b0)), b = __m256i(flip_lanes(pp, oo, b1));
+    __m256i t = _mm256_or_si256(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));
+    __m128i r = _mm_or_si128(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
+    f0 = uint64_t(_mm_cvtsi128_si64(r));
+    f1 = uint64_t(_mm_extract_epi64(r, 1));
+}
+#endif
 #else
 inline uint64_t flips(uint64_t p, uint64_t o, int b) {
     const uint64_t* ray = RAYS.rays[b];
@@ -248,6 +293,11 @@ inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& repli
     uint64_t f = flips(p, o, b);
     replies = mobility(o & ~f, p | f | uint64_t(1) << b);
     return f;
+}
+
+inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
+    f0 = flips(p, o, b0);
+    f1 = flips(p, o, b1);
 }
 #endif
 
