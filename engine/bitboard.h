@@ -242,14 +242,15 @@ inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& repli
 inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
     const __m512i pp = _mm512_set1_epi64(int64_t(p)), oo = _mm512_set1_epi64(int64_t(o));
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i rays0 = _mm512_loadu_si512(RAYS.rays[b0]), rays1 = _mm512_loadu_si512(RAYS.rays[b1]);
+    const __m512i rays0 = _mm512_loadu_si512(RAYS.rays[b0]),
+                  rays1 = _mm512_loadu_si512(RAYS.rays[b1]);
     const __m512i up = _mm512_shuffle_i64x2(rays0, rays1, 0x44);
     const __m512i down = _mm512_shuffle_i64x2(rays0, rays1, 0xee);
     __m512i x = _mm512_andnot_si512(oo, up);
     __m512i outflank_up = _mm512_and_si512(_mm512_and_si512(x, _mm512_sub_epi64(zero, x)), pp);
     __mmask8 up_flips = _mm512_test_epi64_mask(outflank_up, outflank_up);
-    __m512i f = _mm512_maskz_and_epi64(up_flips,
-                                       _mm512_sub_epi64(outflank_up, _mm512_set1_epi64(1)), up);
+    __m512i f =
+        _mm512_maskz_and_epi64(up_flips, _mm512_sub_epi64(outflank_up, _mm512_set1_epi64(1)), up);
     __m512i y = _mm512_lzcnt_epi64(_mm512_andnot_si512(oo, down));
     __m512i outflank_down =
         _mm512_and_si512(_mm512_srlv_epi64(_mm512_set1_epi64(INT64_MIN), y), pp);

@@ -214,25 +214,18 @@ int32_t two_empties_call(uint64_t p, uint64_t o, uint64_t f0, uint64_t f1, int32
 // most two moves, no loop, no sort call; it counts, lists and records exactly as node()
 // would, and leaves the pair in the order node() would leave square_order, for the caller
 // to write. f0 and f1: p's flips on b62 and b63, none where p cannot move.
-__attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint64_t o,
-                                                               uint64_t f0, uint64_t f1,
-                                                               int32_t depth, int32_t alpha,
-                                                               int32_t beta, int& b62, int& b63) {
+__attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint64_t o, uint64_t f0,
+                                                               uint64_t f1, int32_t depth,
+                                                               int32_t alpha, int32_t beta,
+                                                               int& b62, int& b63) {
     search_nodes++;
     int32_t t = move_top;
     int b0 = b62, b1 = b63;
     int32_t s0 = index_of(b0), s1 = index_of(b1);
     bool legal0 = f0 != 0, legal1 = f1 != 0;
     // The flips of the reply on the other square, the child's only move if it has one.
-    int r0 = 0, r1 = 0;
-    if (legal0) {
-        r0 = bb::last_flip_count(o & ~f0, b1);
-        move_stack[t + 1] = {s0, r0 != 0};
-    }
-    if (legal1) {
-        r1 = bb::last_flip_count(o & ~f1, b0);
-        move_stack[t + 1 + legal0] = {s1, r1 != 0};
-    }
+    int r0 = legal0 ? bb::last_flip_count(o & ~f0, b1) : 0;
+    int r1 = legal1 ? bb::last_flip_count(o & ~f1, b0) : 0;
     int32_t n = t + legal0 + legal1;
     move_stack_high = larger(move_stack_high, n + 1);
     if (n == t) {
@@ -246,14 +239,12 @@ __attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint6
         }
         return finished_score(p, o);
     }
-    // Listing s1 swapped it to position 62; sort_moves swaps two equal keys too.
-    bool first1 = legal1;
-    if (legal0 && legal1) {
-        if ((r1 != 0) <= (r0 != 0))
-            swap_entries(move_stack[t + 1], move_stack[t + 2]);
-        else
-            first1 = false;
-    }
+    // Listing s1 swapped it to position 62; sort_moves swaps two equal keys too. The list is
+    // written in its sorted order.
+    bool first1 = legal1 && (!legal0 || (r1 != 0) <= (r0 != 0));
+    const move_entry e0 = {s0, r0 != 0}, e1 = {s1, r1 != 0};
+    move_stack[t + 1] = first1 ? e1 : e0;
+    move_stack[t + 2] = first1 ? e0 : e1;
     move_top = n + 1;
     int32_t best = alpha;
     for (int k = 0; k < n - t && best < beta; k++) {
