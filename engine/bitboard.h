@@ -180,24 +180,47 @@ inline int last_flip_count(uint64_t x, int e) {
 // data the processor cannot predict.
 #ifdef __AVX2__
 #if defined(__AVX512VL__) && defined(__AVX512CD__)
-// flips() for p and o in every lane, one lane for each pair of opposite directions. On a ray
-// to lower bits the first square that is not o is the highest one left, found by counting
-// leading zeros.
+// Two squares' lanes in one 512-bit register, for flips_pair; the helpers serve both widths.
+typedef uint64_t u64x8 __attribute__((vector_size(64)));
+inline u64x4 leading_zeros(u64x4 v) { return u64x4(_mm256_lzcnt_epi64(__m256i(v))); }
+inline u64x8 leading_zeros(u64x8 v) { return u64x8(_mm512_lzcnt_epi64(__m512i(v))); }
+// a & b in the lanes where m is not 0, 0 in the others.
+inline u64x4 and_where(u64x4 m, u64x4 a, u64x4 b) {
+    __m256i mm = __m256i(m);
+    return u64x4(_mm256_maskz_and_epi64(_mm256_test_epi64_mask(mm, mm), __m256i(a), __m256i(b)));
+}
+inline u64x8 and_where(u64x8 m, u64x8 a, u64x8 b) {
+    __m512i mm = __m512i(m);
+    return u64x8(_mm512_maskz_and_epi64(_mm512_test_epi64_mask(mm, mm), __m512i(a), __m512i(b)));
+}
+// v >> n in each lane, 0 for a count of 64, which C leaves undefined.
+inline u64x4 shift_right(u64x4 v, u64x4 n) {
+    return u64x4(_mm256_srlv_epi64(__m256i(v), __m256i(n)));
+}
+inline u64x8 shift_right(u64x8 v, u64x8 n) {
+    return u64x8(_mm512_srlv_epi64(__m512i(v), __m512i(n)));
+}
+
+// The discs of oo that pp flips in every lane, up holding the rays to higher bits from the
+// square played and down those to lower ones. On a ray to lower bits the first square that is
+// not o is the highest one left, found by counting leading zeros; a count of 64, a ray of
+// nothing but o, shifts the top bit out altogether.
+template <class V>
+inline V lane_flips(V pp, V oo, V up, V down) {
+    const V zero = {};
+    V x = up & ~oo;
+    V outflank_up = x & (zero - x) & pp;
+    V f = and_where(outflank_up, outflank_up - 1, up);
+    V outflank_down = shift_right(zero + (uint64_t(1) << 63), leading_zeros(down & ~oo)) & pp;
+    return f | (down & (zero - (outflank_down + outflank_down)));
+}
+
+// flips() for p and o in every lane, one lane for each pair of opposite directions.
 inline u64x4 flip_lanes(u64x4 pp, u64x4 oo, int b) {
-    const __m256i p = __m256i(pp), o = __m256i(oo), zero = _mm256_setzero_si256();
-    const __m256i up = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(RAYS.rays[b]));
-    const __m256i down = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(RAYS.rays[b] + 4));
-    __m256i x = _mm256_andnot_si256(o, up);
-    __m256i outflank_up = _mm256_and_si256(_mm256_and_si256(x, _mm256_sub_epi64(zero, x)), p);
-    __mmask8 up_flips = _mm256_test_epi64_mask(outflank_up, outflank_up);
-    __m256i f =
-        _mm256_maskz_and_epi64(up_flips, _mm256_sub_epi64(outflank_up, _mm256_set1_epi64x(1)), up);
-    // A count of 64, a ray with nothing but o, shifts the top bit out altogether.
-    __m256i y = _mm256_lzcnt_epi64(_mm256_andnot_si256(o, down));
-    __m256i outflank_down =
-        _mm256_and_si256(_mm256_srlv_epi64(_mm256_set1_epi64x(INT64_MIN), y), p);
-    __m256i above = _mm256_sub_epi64(zero, _mm256_add_epi64(outflank_down, outflank_down));
-    return u64x4(_mm256_or_si256(f, _mm256_and_si256(above, down)));
+    u64x4 up, down;
+    __builtin_memcpy(&up, RAYS.rays[b], sizeof up);
+    __builtin_memcpy(&down, RAYS.rays[b] + 4, sizeof down);
+    return lane_flips(pp, oo, up, down);
 }
 #else
 // flips() for p and o in every lane, one lane for each pair of opposite directions.
@@ -240,22 +263,12 @@ inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& repli
 #if defined(__AVX512F__) && defined(__AVX512CD__)
 // flips() on two squares at once, b0 in the low four lanes and b1 in the high four.
 inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
-    const __m512i pp = _mm512_set1_epi64(int64_t(p)), oo = _mm512_set1_epi64(int64_t(o));
-    const __m512i zero = _mm512_setzero_si512();
     const __m512i rays0 = _mm512_loadu_si512(RAYS.rays[b0]),
                   rays1 = _mm512_loadu_si512(RAYS.rays[b1]);
-    const __m512i up = _mm512_shuffle_i64x2(rays0, rays1, 0x44);
-    const __m512i down = _mm512_shuffle_i64x2(rays0, rays1, 0xee);
-    __m512i x = _mm512_andnot_si512(oo, up);
-    __m512i outflank_up = _mm512_and_si512(_mm512_and_si512(x, _mm512_sub_epi64(zero, x)), pp);
-    __mmask8 up_flips = _mm512_test_epi64_mask(outflank_up, outflank_up);
-    __m512i f =
-        _mm512_maskz_and_epi64(up_flips, _mm512_sub_epi64(outflank_up, _mm512_set1_epi64(1)), up);
-    __m512i y = _mm512_lzcnt_epi64(_mm512_andnot_si512(oo, down));
-    __m512i outflank_down =
-        _mm512_and_si512(_mm512_srlv_epi64(_mm512_set1_epi64(INT64_MIN), y), pp);
-    __m512i above = _mm512_sub_epi64(zero, _mm512_add_epi64(outflank_down, outflank_down));
-    f = _mm512_or_si512(f, _mm512_and_si512(above, down));
+    const u64x8 up = u64x8(_mm512_shuffle_i64x2(rays0, rays1, 0x44));
+    const u64x8 down = u64x8(_mm512_shuffle_i64x2(rays0, rays1, 0xee));
+    const u64x8 pp = {p, p, p, p, p, p, p, p}, oo = {o, o, o, o, o, o, o, o};
+    __m512i f = __m512i(lane_flips(pp, oo, up, down));
     // Each half's four lanes or-ed together.
     f = _mm512_or_si512(f, _mm512_permutex_epi64(f, 0x4e));
     f = _mm512_or_si512(f, _mm512_shuffle_epi32(f, _MM_PERM_BADC));
