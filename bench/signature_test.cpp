@@ -12,6 +12,9 @@
 #include "search_root.h"
 #include "state.h"
 
+// A build by its name in the test's messages, for the parameter of each case.
+void PrintTo(const search_build& b, std::ostream* out) { *out << b.name; }
+
 namespace {
 
 struct signature {
