@@ -41,6 +41,16 @@ const char* USAGE =
     "                           nodes stops with status 3 and no move\n"
     "  eval POSITION            evaluate, frontier, weights and moves for the side to move\n"
     "  bench                    fixed workload: nodes, seconds, nodes per second\n"
+    "  match [OPTION...] -- COMMAND [ARG...]\n"
+    "                           gtp against the GTP engine COMMAND from the 60 distinct\n"
+    "                           four-move openings, each with both colours, every move\n"
+    "                           checked; a table of the results\n"
+    "    --level L              Kaltora's level, 1 by default\n"
+    "    --seed S               seed game k, counting from 0, with S + k\n"
+    "    --openings N           the first N openings, 1 to 60 (60 by default)\n"
+    "    --jobs N               N games at once, 1 (the default) to 256\n"
+    "    --timeout T            T seconds at most for each answer, 60 by default\n"
+    "    --list                 a line per game: opening, colour, disc lead, moves\n"
     "  --help                   this text\n"
     "  --version                the version\n"
     "POSITION is 'start' or 64 squares a1 b1 .. h1 a2 .. h8 of X (Dark), O (Light) or -,\n"
@@ -50,8 +60,8 @@ const char* USAGE =
     "options with --games k, not by a seed alone.\n"
     "An option is given once at most; --seed and --seeds exclude each other, and --mixed\n"
     "excludes --dark and --light.\n"
-    "Exit status: 0 done; 1 output could not be written, or --check found a fault; 2 bad\n"
-    "input; 3 solve stopped at --max-nodes.\n";
+    "Exit status: 0 done; 1 output could not be written, --check found a fault, or a match\n"
+    "game failed; 2 bad input; 3 solve stopped at --max-nodes.\n";
 
 void discard_message(const char*) {}
 void discard_event() {}
@@ -242,6 +252,7 @@ int run(std::vector<std::string> args) {
     if (command == "solve") return cmd_solve(args);
     if (command == "eval") return cmd_eval(args);
     if (command == "bench") return cmd_bench(args);
+    if (command == "match") return cmd_match(args);
     return refuse("unknown command " + quoted(command) + "; try --help");
 }
 

@@ -48,3 +48,4 @@ const char* mode_name(int32_t mode);
 
 int cmd_play(std::vector<std::string> args);
 int cmd_bench(std::vector<std::string> args);
+int cmd_match(std::vector<std::string> args);
