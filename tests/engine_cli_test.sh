@@ -33,7 +33,7 @@ check "stats line for every computer move" yes "$([ "$stats" -ge 56 ] && echo ye
 help=$("$tool" --help)
 check "help's status" 0 $?
 manual=$(sed 's/\\-/-/g' "$docs/kaltora-engine.6")
-for word in perft play solve eval bench --dark --light --mixed --games --seed --seeds --stats \
+for word in perft play solve eval bench gtp nboard --dark --light --mixed --games --seed --seeds --stats \
     --check --level --max-nodes --help --version; do
     for text in help manual; do
         check "$text names $word" yes \
@@ -292,6 +292,28 @@ exec 3<&-
 wait "$pid" 2>/dev/null
 rm -f "$fifo"
 check "closed stdin and stderr on /dev/null" "/dev/null /dev/null" "$fds"
+
+# The protocol sessions through the real program: every answer flushed as it is given (the
+# next command is sent only once the answer has been read), the end of input and quit end the
+# session with status 0, and nothing is said before the first command.
+coproc session { "$tool" gtp --level 3 --seed 4 2>&1; }
+printf 'name\n' >&"${session[1]}"
+IFS= read -r -t 10 answer <&"${session[0]}"
+check "a gtp answer before the next command" "= Kaltora" "$answer"
+IFS= read -r -t 10 answer <&"${session[0]}"
+check "the empty line after it" "" "$answer"
+printf 'genmove b\n' >&"${session[1]}"
+IFS= read -r -t 30 answer <&"${session[0]}"
+check "gtp genmove" yes "$([[ $answer =~ ^=\ [C-F][3-6]$ ]] && echo yes || echo no)"
+exec {session[1]}>&-
+wait "$session_PID"
+check "gtp ends at the end of input" 0 $?
+check "gtp quit" "=7" "$(printf '7 quit\nname\n' | "$tool" gtp | head -1)"
+check "gtp says nothing unasked" "" "$("$tool" gtp </dev/null 2>&1)"
+check "nboard ping" "pong 3" "$(printf 'nboard 2\nping 3\n' | "$tool" nboard | tail -1)"
+check "nboard says nothing unasked" "" "$("$tool" nboard </dev/null 2>&1)"
+reject gtp --level 4
+reject nboard --depth 3
 
 [ "$failures" -eq 0 ] && echo "engine tool: all checks passed"
 exit $((failures > 0))

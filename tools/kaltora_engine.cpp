@@ -12,8 +12,11 @@
 
 #include "board.h"
 #include "choice.h"
+#include "gtp.h"
+#include "nboard.h"
 #include "position.h"
 #include "search.h"
+#include "session_game.h"
 #include "standard_fds.h"
 #include "state.h"
 #include "tool_commands.h"
@@ -41,6 +44,11 @@ const char* USAGE =
     "                           nodes stops with status 3 and no move\n"
     "  eval POSITION            evaluate, frontier, weights and moves for the side to move\n"
     "  bench                    fixed workload: nodes, seconds, nodes per second\n"
+    "  gtp [--level L] [--seed S]\n"
+    "                           the computer player in the Go Text Protocol, one game\n"
+    "                           record for the session, played as the window plays it\n"
+    "  nboard [--level L] [--seed S]\n"
+    "                           the same in the NBoard protocol\n"
     "  match [OPTION...] -- COMMAND [ARG...]\n"
     "                           gtp against the GTP engine COMMAND from the 60 distinct\n"
     "                           four-move openings, each with both colours, every move\n"
@@ -235,6 +243,58 @@ int cmd_eval(std::vector<std::string> args) {
     return 0;
 }
 
+int run_gtp(session_game& game) {
+    gtp_session session(game);
+    std::string line;
+    bool too_long;
+    // Far longer than any command; a longer line is refused without being kept whole.
+    constexpr size_t MOST = 4096;
+    while (read_input_line(line, MOST, too_long)) {
+        std::string out = session.answer(line, too_long);
+        if (out.empty()) continue;
+        std::fputs(out.c_str(), stdout);
+        if (int status = lost_output()) return status;
+        if (session.quit) return 0;
+    }
+    return 0;
+}
+
+int run_nboard(session_game& game) {
+    nboard_session session(game);
+    std::string line;
+    bool too_long;
+    constexpr size_t MOST = 1 << 16;  // a whole game record fits many times over
+    while (read_input_line(line, MOST, too_long)) {
+        std::string out, err;
+        if (too_long)
+            err = "kaltora-engine: a line too long ignored\n";
+        else
+            session.take(line, out, err);
+        std::fputs(err.c_str(), stderr);
+        std::fputs(out.c_str(), stdout);
+        if (int status = lost_output()) return status;
+        if (session.quit) return 0;
+    }
+    return 0;
+}
+
+// GTP and NBoard: one session's game, Game -> New seeded as the window seeds it unless --seed
+// fixes the seed of every new game.
+int cmd_session(std::vector<std::string> args, int (*run_session)(session_game&)) {
+    tool_options options;
+    options.number("--level", 1, 3).number("--seed", 1, 4294967295L);
+    if (int status = options.take(args)) return status;
+    if (int status = unwritable_output()) return status;
+    session_game game(tool_game());
+    game.level = static_cast<int32_t>(options.value("--level", 1));
+    if (options.given("--seed")) {
+        seed_fixed = true;
+        fixed_seed = static_cast<unsigned>(options.value("--seed", 1));
+    }
+    game.new_game();
+    return run_session(game);
+}
+
 int run(std::vector<std::string> args) {
     if (args.empty()) return refuse("missing COMMAND; try --help");
     std::string command = args[0];
@@ -252,6 +312,8 @@ int run(std::vector<std::string> args) {
     if (command == "solve") return cmd_solve(args);
     if (command == "eval") return cmd_eval(args);
     if (command == "bench") return cmd_bench(args);
+    if (command == "gtp") return cmd_session(args, run_gtp);
+    if (command == "nboard") return cmd_session(args, run_nboard);
     if (command == "match") return cmd_match(args);
     return refuse("unknown command " + quoted(command) + "; try --help");
 }
