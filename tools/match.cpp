@@ -259,12 +259,15 @@ game_result play_match_game(const match_game& game, const std::vector<std::strin
     }
     int32_t dark_lead = g.dark_count - g.light_count;
     r.kaltora_lead = game.kaltora_side == DARK ? dark_lead : -dark_lead;
-    // Both must agree with the referee on the result, when they give one.
+    // Both must agree with the referee on the result, when they give one: the disc difference,
+    // or the difference with the empty squares given to the winner as Othello's rules count.
+    int32_t empties = 64 - g.dark_count - g.light_count;
+    int32_t counted = dark_lead > 0 ? dark_lead + empties : dark_lead < 0 ? dark_lead - empties : 0;
     for (engine_process& e : engines) {
         gtp_reply reply;
         if (!ask(e, "final_score", timeout_s, reply, why)) return fail(why);
         int said;
-        if (reply.ok && (!read_score(reply.text, said) || said != dark_lead))
+        if (reply.ok && (!read_score(reply.text, said) || (said != dark_lead && said != counted)))
             return fail(e.label + ": final_score " + quoted(reply.text) + ", but the board has " +
                         std::to_string(g.dark_count) + "-" + std::to_string(g.light_count));
     }

@@ -6,7 +6,8 @@
 # to every command. The pictures are left in OUT. Expects DISPLAY (own_display.sh).
 set -euo pipefail
 engine=$1 quarry=$2 rhino=$3 out=$4
-# Kaltora plays White with this seed; the game it gives holds a pass by Black.
+# Kaltora plays White with this seed; in the game it gives, Kaltora must pass once (two
+# `play black` in a row).
 seed=3
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
