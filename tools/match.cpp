@@ -109,6 +109,25 @@ void stop_engine(engine_process& e) {
     e.pid = -1;
 }
 
+// Waits for the engine to end by itself, as it must after quit, at most timeout_s; its wait
+// status, or -1 if it had to be killed.
+int await_exit(engine_process& e, double timeout_s) {
+    if (e.pid <= 0) return 0;
+    auto deadline = clock_type::now() + std::chrono::duration_cast<clock_type::duration>(
+                                            std::chrono::duration<double>(timeout_s));
+    int status = 0;
+    while (waitpid(e.pid, &status, WNOHANG) == 0) {
+        if (clock_type::now() >= deadline) {
+            stop_engine(e);
+            return -1;
+        }
+        usleep(2000);
+    }
+    kill(-e.pid, SIGKILL);  // whatever it left behind in its group
+    e.pid = -1;
+    return status;
+}
+
 // How an engine's exit reads in a message.
 std::string exit_text(int status) {
     if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
@@ -271,11 +290,16 @@ game_result play_match_game(const match_game& game, const std::vector<std::strin
             return fail(e.label + ": final_score " + quoted(reply.text) + ", but the board has " +
                         std::to_string(g.dark_count) + "-" + std::to_string(g.light_count));
     }
+    // A fault that shows only at the end, a crash or a sanitizer's report, fails the game too.
     for (engine_process& e : engines) {
-        gtp_reply reply;
-        std::string ignored;
-        ask(e, "quit", timeout_s, reply, ignored);
-        stop_engine(e);
+        if (!tell(e, "quit", timeout_s, why)) return fail(why);
+        close(e.to);
+        e.to = -1;
+        int status = await_exit(e, timeout_s);
+        if (status == -1)
+            return fail(e.label + ": still running " +
+                        std::to_string(static_cast<long>(timeout_s)) + " s after quit");
+        if (status != 0) return fail(e.label + ": " + exit_text(status) + " after quit");
     }
     r.finished = true;
     for (int k = 0; k < 2; k++) {

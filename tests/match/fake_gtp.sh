@@ -1,7 +1,26 @@
 #!/usr/bin/env bash
 # fake_gtp.sh FAULT: a GTP engine that answers everything but genmove (and, for FAULT
 # refuse-play, play) properly, and makes FAULT at its first genmove.
+# fake_gtp.sh FAULT GTP_RHINO: GRhino's engine, whose answers are passed on but for FAULT at the
+# end of the game: swapped-score (final_score names the loser) or quit-status (exit 7 after quit).
 fault=$1
+if [ $# -eq 2 ]; then
+  coproc engine { "$2" -l 1 -b 0; }
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >&"${engine[1]}"
+    answer=
+    while IFS= read -r part <&"${engine[0]}"; do
+      [ -z "$part" ] && break
+      answer+=$part$'\n'
+    done
+    case $fault:$line in
+      swapped-score:*final_score*) answer=$(tr BW WB <<<"$answer")$'\n' ;;
+    esac
+    printf '%s\n' "$answer"
+    case $line in *quit*) [ "$fault" = quit-status ] && exit 7; exit 0 ;; esac
+  done
+  exit 0
+fi
 while IFS= read -r line; do
   line=${line%$'\r'}
   id=${line%% *} command=${line#* }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The match command against engines that break the protocol or the rules: every fault is
 # reported for every game with a clear reason, counted, and the run ends (status 1), never
-# hangs. Usage: match_test.sh TOOL
+# hangs. Usage: match_test.sh TOOL [GTP_RHINO]
 set -u
 tool=$1
 fake=$(dirname "$0")/fake_gtp.sh
@@ -34,6 +34,19 @@ for c in "${cases[@]}"; do
   [ $((SECONDS - start)) -le 20 ] || fail "$fault: took $((SECONDS - start)) s"
 done
 
+# Faults that show only once a whole game has been played, by GRhino's engine behind the fake.
+rhino=${2:-}
+if [ -n "$rhino" ]; then
+  out=$(timeout 60 "$tool" match --openings 1 --seed 1 -- bash "$fake" swapped-score "$rhino" 2>&1)
+  [ $? -eq 1 ] && [ "$(grep -cE "opponent: final_score '[BW]\+[0-9]+', but the board has [0-9]+-[0-9]+$" <<<"$out")" -eq 2 ] ||
+    fail "swapped score: $out"
+  out=$(timeout 60 "$tool" match --openings 1 --seed 1 -- bash "$fake" quit-status "$rhino" 2>&1)
+  [ $? -eq 1 ] && [ "$(grep -c "opponent: exited with status 7 after quit$" <<<"$out")" -eq 2 ] ||
+    fail "exit status after quit: $out"
+  out=$(timeout 60 "$tool" match --openings 1 --seed 1 -- bash "$fake" none "$rhino" 2>&1)
+  [ $? -eq 0 ] || fail "GRhino behind the fake, with no fault: $out"
+fi
+
 # A program that cannot be started is named.
 out=$("$tool" match --openings 1 -- /nonexistent/engine 2>&1)
 [ $? -eq 1 ] && grep -q "cannot run '/nonexistent/engine': No such file or directory" <<<"$out" ||
@@ -46,5 +59,5 @@ done
 out=$("$tool" match --openings 1 2>&1)
 [ $? -eq 2 ] && grep -q "needs -- and the opponent" <<<"$out" || fail "no command: $out"
 
-[ $failures -eq 0 ] && echo "ok: ${#cases[@]} faults, each reported and counted"
+[ $failures -eq 0 ] && echo "ok: every fault reported and counted"
 exit $((failures > 0))
