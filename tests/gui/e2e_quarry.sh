@@ -6,9 +6,10 @@
 # to every command. The pictures are left in OUT. Expects DISPLAY (own_display.sh).
 set -euo pipefail
 engine=$1 quarry=$2 rhino=$3 out=$4
-# Kaltora plays White with this seed; in the game it gives, Kaltora must pass once (two
-# `play black` in a row).
-seed=3
+# Kaltora plays Black, since GRhino picks its first move at random but plays the rest alike
+# every time; with this seed (QUARRY_SEED tries another), the game is the same every time and
+# Kaltora must pass four times, White being named again each time.
+seed=${QUARRY_SEED:-2}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
@@ -39,9 +40,9 @@ Supported games		= "Reversi"
 [New Game Parameters]
 Game			= "Reversi"
 White is computer	= true
-Engine playing white	= "Kaltora Level one"
+Engine playing white	= "GRhino level 2"
 Black is computer	= true
-Engine playing black	= "GRhino level 2"
+Engine playing black	= "Kaltora Level one"
 EOF
 
 shot() { xwd -id "$1" -silent | convert xwd:- "$out/$2"; }
@@ -52,15 +53,26 @@ centre=$(timeout 20 xdotool search --sync --name '^Quarry Control Center$' | hea
   fail "no Quarry Control Center window"
 # Windows open at the top left, there being no window manager: the buttons are where they are
 # in the pictures.
-xdotool mousemove --window "$centre" 96 25 click 1  # New Game
-dialog=$(timeout 20 xdotool search --sync --name '^New Game$' | head -1) || fail "no New Game dialog"
-sleep 0.5
+dialog=
+for i in $(seq 1 20); do
+  xdotool mousemove --window "$centre" 96 25 click 1  # New Game
+  sleep 1
+  dialog=$(xdotool search --onlyvisible --name '^New Game$' 2>/dev/null | head -1) || true
+  [ -z "$dialog" ] || break
+done
+[ -n "$dialog" ] || fail "no New Game dialog after 20 clicks"
 shot "$dialog" quarry-players.png
-xdotool mousemove --window "$dialog" 437 422 click 1  # Forward
-sleep 0.5
-shot "$dialog" quarry-rules.png
-xdotool mousemove --window "$dialog" 440 422 click 1  # Play
-board=$(timeout 20 xdotool search --sync --name ' vs\. ' | head -1) || fail "no game window"
+# Forward and then Play, which take the same place on the dialog's two pages; a click lost to a
+# busy machine is made again.
+board=
+for i in $(seq 1 20); do
+  board=$(xdotool search --name ' vs\. ' 2>/dev/null | head -1) || true
+  [ -z "$board" ] || break
+  [ "$i" != 2 ] || shot "$dialog" quarry-rules.png
+  xdotool mousemove --window "$dialog" 440 422 click 1
+  sleep 1
+done
+[ -n "$board" ] || fail "no game window after 20 clicks on Forward and Play"
 
 # Quarry's engines are no children of it; their logs are named after them. The game is over
 # (or stuck, which the log shows) once neither has read or computed anything for 3 s.
@@ -134,7 +146,7 @@ cmp -s "$work/moves" "$work/other-moves" || fail "the two engines saw different 
 grep -qi ' pass$' "$work/moves" && fail "a pass was sent or played: Quarry sends none"
 n=$(wc -l <"$work/moves")
 passes=$(awk 'NR > 1 && $1 == prev { n++ } { prev = $1 } END { print n + 0 }' "$work/moves")
-kaltora_moves=$(exchanges "$kaltora_log" | grep -c '^genmove white' || true)
+kaltora_moves=$(exchanges "$kaltora_log" | grep -c '^genmove black' || true)
 echo "Quarry's game: $n moves, $passes forced passes, $kaltora_moves by Kaltora"
 [ "$passes" -ge 1 ] || fail "the game held no forced pass; choose another seed"
 [ "$kaltora_moves" -ge 20 ] || fail "Kaltora made only $kaltora_moves moves"
