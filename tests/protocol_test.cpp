@@ -293,7 +293,7 @@ TEST(protocol_oracle, SessionPlaysAsTheWindowPlaysAPerson) {
         fixed_seed = s.seed;
         ASSERT_EQ(gtp.answer("clear_board"), "=\n\n");
         ASSERT_EQ(w.moves.size(), w.after.size());
-        bool passes = false;
+        bool passes = false;  // the random person leaves the computer to move twice
         for (size_t k = 0; k < w.moves.size(); k++) {
             const played& m = w.moves[k];
             std::string colour = gtp_colour(m.side);
@@ -308,7 +308,33 @@ TEST(protocol_oracle, SessionPlaysAsTheWindowPlaysAPerson) {
         }
         EXPECT_TRUE(game.over());
         EXPECT_EQ(gtp.answer("genmove white"), "= pass\n\n");
-        (void)passes;
+
+        // The same game through NBoard: `go` names the move, which comes back as `move`.
+        reset_engine_state();
+        seed_fixed = true;
+        fixed_seed = s.seed;
+        nboard_session nb(game);
+        std::string out, err;
+        nb.take("nboard 2", out, err);
+        nb.take("set depth " + std::to_string(7 - s.level), out, err);
+        nb.take("set game (;GM[Othello]BO[8 " + std::string(27, '-') + "O*------*O" +
+                    std::string(27, '-') + " *];)",
+                out, err);
+        for (size_t k = 0; k < w.moves.size(); k++) {
+            const played& m = w.moves[k];
+            std::string v = vertex_name(m.square);
+            if (k > 0 && w.moves[k - 1].side == m.side) nb.take("move PA", out, err);
+            if (m.computer) {
+                out.clear();
+                nb.take("go", out, err);
+                ASSERT_NE(out.find("=== " + v + "/"), std::string::npos) << "move " << k << out;
+            }
+            nb.take("move " + v, out, err);
+            ASSERT_EQ(err, "");
+            ASSERT_EQ(snapshot_difference(engine_snapshot::take(record), w.after[k]), "")
+                << "NBoard, after move " << k;
+        }
+        EXPECT_TRUE(passes) << "this game holds no pass";
     }
 }
 
