@@ -75,7 +75,7 @@ done
 [ -n "$board" ] || fail "no game window after 20 clicks on Forward and Play"
 
 # Quarry's engines are no children of it; their logs are named after them. The game is over
-# (or stuck, which the log shows) once neither has read or computed anything for 3 s.
+# (or stuck, which the log shows) once neither has read or computed anything for 5 s.
 pids=()
 for i in $(seq 1 100); do
   mapfile -t pids < <(ls "$work" | sed -n 's/^gtp\.\([0-9]*\)$/\1/p')
@@ -98,9 +98,9 @@ for i in $(seq 1 600); do
   now=$(activity)
   if [ "$now" = "$last" ]; then still=$((still + 1)); else still=0; fi
   last=$now
-  [ $still -lt 6 ] || break
+  [ $still -lt 10 ] || break
 done
-[ $still -ge 6 ] || fail "the engines were still busy after 300 s"
+[ $still -ge 10 ] || fail "the engines were still busy after 300 s"
 shot "$board" quarry-end.png
 
 # Quit through the game window's File menu key, without saving the record.
