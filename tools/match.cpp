@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,11 +37,6 @@ struct game_result {
     long thinks[2] = {0, 0};
 };
 
-// One game between two engines given as argument vectors, each answer awaited at most
-// timeout_s seconds; the engines are ended before it returns.
-game_result play_match_game(const match_game& game, const std::vector<std::string>& kaltora,
-                            const std::vector<std::string>& other, double timeout_s);
-
 using clock_type = std::chrono::steady_clock;
 
 // One GTP engine as a child process on two pipes, in a process group of its own so that
@@ -60,8 +53,9 @@ struct engine_process {
 
 // Starts argv[0] (looked up on PATH) with argv; false with a reason if it cannot be run.
 bool start_engine(engine_process& e, const std::vector<std::string>& argv, std::string& why) {
+    // Close-on-exec, so that the other engine of the game holds no end of this one's pipes.
     int in[2], out[2], report[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe2(report, O_CLOEXEC) != 0) {
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0) {
         why = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
@@ -134,16 +128,7 @@ std::string exit_text(int status) {
     return "exited with status " + std::to_string(WEXITSTATUS(status));
 }
 
-struct gtp_answer {
-    bool ok = false;   // '=' rather than '?'
-    std::string text;  // after the sign, the id and the space
-};
-
-}  // namespace
-
-namespace {
-
-// Sends one command and waits for its answer until `deadline`; false with the reason, the
+// Sends one command and waits at most timeout_s for its answer; false with the reason, the
 // engine's fault, when no well-formed answer comes.
 bool ask(engine_process& e, const std::string& command, double timeout_s, gtp_reply& reply,
          std::string& why, double* ms = nullptr) {
@@ -220,6 +205,8 @@ bool read_score(const std::string& text, int& dark_lead) {
     return true;
 }
 
+// One game between two engines given as argument vectors, each answer awaited at most
+// timeout_s seconds; the engines are ended before it returns.
 game_result play_match_game(const match_game& game, const std::vector<std::string>& kaltora,
                             const std::vector<std::string>& other, double timeout_s) {
     game_result r;

@@ -25,7 +25,7 @@ cases=(
 for c in "${cases[@]}"; do
   fault=${c%%|*} reason=${c#*|}
   start=$SECONDS
-  out=$(timeout 60 "$tool" match --openings 1 --timeout 1 --seed 1 -- bash "$fake" "$fault" 2>&1)
+  out=$(timeout 60 "$tool" match --openings 1 --jobs 2 --timeout 1 --seed 1 -- bash "$fake" "$fault" 2>&1)
   status=$?
   [ $status -eq 1 ] || fail "$fault: status $status, not 1: $out"
   n=$(grep -cE "^kaltora-engine: match: game [12] \(f5d6c3d3, Kaltora (black|white)\): $reason" <<<"$out")
@@ -37,13 +37,13 @@ done
 # Faults that show only once a whole game has been played, by GRhino's engine behind the fake.
 rhino=${2:-}
 if [ -n "$rhino" ]; then
-  out=$(timeout 60 "$tool" match --openings 1 --seed 1 -- bash "$fake" swapped-score "$rhino" 2>&1)
+  out=$(timeout 60 "$tool" match --openings 1 --jobs 2 --seed 1 -- bash "$fake" swapped-score "$rhino" 2>&1)
   [ $? -eq 1 ] && [ "$(grep -cE "opponent: final_score '[BW]\+[0-9]+', but the board has [0-9]+-[0-9]+$" <<<"$out")" -eq 2 ] ||
     fail "swapped score: $out"
-  out=$(timeout 60 "$tool" match --openings 1 --seed 1 -- bash "$fake" quit-status "$rhino" 2>&1)
+  out=$(timeout 60 "$tool" match --openings 1 --jobs 2 --seed 1 -- bash "$fake" quit-status "$rhino" 2>&1)
   [ $? -eq 1 ] && [ "$(grep -c "opponent: exited with status 7 after quit$" <<<"$out")" -eq 2 ] ||
     fail "exit status after quit: $out"
-  out=$(timeout 60 "$tool" match --openings 1 --seed 1 -- bash "$fake" none "$rhino" 2>&1)
+  out=$(timeout 60 "$tool" match --openings 1 --jobs 2 --seed 1 -- bash "$fake" none "$rhino" 2>&1)
   [ $? -eq 0 ] || fail "GRhino behind the fake, with no fault: $out"
 fi
 
