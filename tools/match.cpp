@@ -167,10 +167,10 @@ bool ask(engine_process& e, const std::string& command, double timeout_s, gtp_re
             }
             continue;
         }
-        int status = 0;
-        pid_t done = waitpid(e.pid, &status, 0);
-        if (done == e.pid) e.pid = -1;
-        why = e.label + ": " + (done > 0 ? exit_text(status) : "closed its output") +
+        // The end of its output; it may still be running, but is not waited for long.
+        int status = await_exit(e, timeout_s);
+        why = e.label + ": " +
+              (status == -1 ? "closed its output, still running," : exit_text(status)) +
               " with no answer to " + quoted(command);
         return false;
     }

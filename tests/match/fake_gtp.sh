@@ -38,6 +38,7 @@ while IFS= read -r line; do
         other-id) printf '=%s D3\n\n' "$((id + 1))" ;;
         die) exit 3 ;;
         hang) sleep 1000 ;;
+        close) exec >&-; sleep 1000 ;;
       esac ;;
     quit) printf '=%s\n\n' "$id"; exit 0 ;;
     *) printf '=%s\n\n' "$id" ;;

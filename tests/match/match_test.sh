@@ -21,6 +21,7 @@ cases=(
   "other-id|opponent: protocol error: answer '=[0-9]+ D3' to command [0-9]+ has another id"
   "die|opponent: exited with status 3 with no answer to 'genmove (black|white)'"
   "hang|opponent: no answer to 'genmove (black|white)' within 1 s"
+  "close|opponent: closed its output, still running, with no answer to 'genmove (black|white)'"
 )
 for c in "${cases[@]}"; do
   fault=${c%%|*} reason=${c#*|}
