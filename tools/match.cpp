@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,7 +66,10 @@ bool start_engine(engine_process& e, const std::vector<std::string>& argv, std::
         return false;
     }
     if (pid == 0) {
+        // Its own group, for a kill that takes what it started too; and it dies with the
+        // game's process, which a match stopped early takes down.
         setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(in[0], 0);
         dup2(out[1], 1);
         for (int fd : {in[0], in[1], out[0], out[1], report[0]}) close(fd);
@@ -380,9 +384,13 @@ int cmd_match(std::vector<std::string> args) {
         while (running.size() < jobs && next < games.size()) {
             int fds[2];
             if (pipe2(fds, O_CLOEXEC) != 0) return refuse("cannot make a pipe");
+            pid_t parent = getpid();
             pid_t pid = fork();
             if (pid < 0) return refuse("cannot fork");
             if (pid == 0) {
+                // A match stopped early takes its games, and so their engines, with it.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent) _exit(1);
                 signal(SIGPIPE, SIG_IGN);  // an engine that has gone is reported, not fatal
                 std::vector<std::string> kaltora = {self, "gtp", "--level", std::to_string(level)};
                 if (seed) {
