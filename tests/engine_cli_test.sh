@@ -184,6 +184,8 @@ unknown option '--level'|eval --level 1 start
 bad option '--level --': --level takes a number from 1 to 3|solve --level -- start
 bad option '--max-nodes 1000000000000000000': --max-nodes takes a number from 1 to 999999999999999999|solve start --max-nodes 1000000000000000000
 bad option '--seed 000000000000000000000': --seed takes a number from 1 to 4294967295|play --seed 000000000000000000000
+bad option '--games 100000001': --games takes a number from 1 to 100000000|play --games 100000001
+bad option '--games 0': --games takes a number from 1 to 100000000|play --games 0
 EOF
 # A number is judged by its value, not by how many zeros lead it.
 check "leading zeros of a depth" 12 "$("$tool" perft start 0000000000000000000000002)"

@@ -60,3 +60,18 @@ for how in option environment; do
   grep -i "display" err.txt | grep -q ":$n" || fail "no error naming display :$n: $(cat err.txt)"
   echo "ok: missing display :$n by $how, status $status: $(grep -i display err.txt)"
 done
+
+# -geometry: +X+Y places the window and keeps its size; a size WxH is taken as well, with the
+# squares still 50 pixels (kaltora(6) says so).
+for geometry in +10+20:404x479 800x600+30+40:800x600; do
+  "$bin" -geometry "${geometry%:*}" 2>/dev/null &
+  GAME_PID=$!
+  GAME_WIN=$(timeout 20 xdotool search --sync --name '^Kaltora$' | head -1) ||
+    fail "no window with -geometry ${geometry%:*}"
+  [ "$(wait_board_stable)" = "$start" ] || fail "no starting position with -geometry ${geometry%:*}"
+  got=$(xdotool getwindowgeometry "$GAME_WIN" | sed -n 's/^ *Geometry: //p')
+  [ "$got" = "${geometry#*:}" ] || fail "-geometry ${geometry%:*} gave a window of $got"
+  kill "$GAME_PID"
+  wait "$GAME_PID" 2>/dev/null || true
+  echo "ok: -geometry ${geometry%:*} gives a window of $got"
+done

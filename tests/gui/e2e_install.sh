@@ -62,6 +62,15 @@ done
   fail "kaltora(6) lists $(wc -l <<<"$manual") toolkit options, the toolkit $(wc -l <<<"$toolkit")"
 echo "ok: --help and --version answered by the launcher without a window, options as the toolkit writes them"
 
+# A launcher with no data folder beside it says so and ends with status 1, as kaltora(6) has it.
+mkdir -p "$work/lone/games" && cp "$prefix/games/kaltora" "$work/lone/games/"
+status=0
+env -u DISPLAY "$work/lone/games/kaltora" >out.txt 2>err.txt || status=$?
+[ "$status" = 1 ] || fail "status $status without a data folder"
+grep -qx "kaltora: no data folder at $work/lone/games/.*" err.txt && [ ! -s out.txt ] ||
+  fail "without a data folder: $(cat out.txt err.txt)"
+echo "ok: without a data folder: $(cat err.txt), status 1"
+
 # With an empty PATH, through a link in another folder: the discs are drawn, and ps and
 # WM_COMMAND name the launcher itself, a command that works from any folder.
 mkdir "$work/links" && ln -s "$exec_line" "$work/links/kaltora"
