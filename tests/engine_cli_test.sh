@@ -40,6 +40,37 @@ for word in perft play solve eval bench gtp nboard --dark --light --mixed --game
             "$(grep -qE -- "(^|[^a-z-])$word([^a-z-]|$)" <<<"${!text}" && echo yes || echo no)"
     done
 done
+# The manual's examples, run as they stand, print what they show; one that shows nothing
+# succeeds.
+manual_ex=$(sed -n '/^\.EX$/,/^\.EE$/{/^\.E[XE]$/d;p}' "$docs/kaltora-engine.6" | sed 's/\\-/-/g; s/\\e/\\/g')
+example() { # command-line expected
+    local -a words
+    read -r -a words <<<"$1"
+    local out status
+    out=$("$tool" "${words[@]:1}" 2>&1)
+    status=$?
+    if [ -n "$2" ]; then
+        check "the manual's example ${1:0:60}" "$2" "$out"
+    else
+        check "the status of the manual's example ${1:0:60}" 0 "$status"
+    fi
+}
+# Only the tool's own command lines are run; a pipe into it is not.
+command_line="" shown="" examples=0
+while IFS= read -r line; do
+    if [[ $command_line == *\\ ]]; then
+        command_line="${command_line%\\}${line#"${line%%[! ]*}"}"
+    elif [[ $line == '$ '* ]]; then
+        [[ $command_line != kaltora-engine\ * ]] || example "$command_line" "$shown"
+        command_line=${line#'$ '} shown=""
+        [[ $command_line != kaltora-engine\ * ]] || examples=$((examples + 1))
+    else
+        shown+="${shown:+$'\n'}$line"
+    fi
+done < <(sed -n '/^\$ /,$p' <<<"$manual_ex")
+[[ $command_line != kaltora-engine\ * ]] || example "$command_line" "$shown"
+check "the manual's examples, 4 or more" yes "$([ "$examples" -ge 4 ] && echo yes || echo no)"
+
 check "version" yes "$("$tool" --version | grep -qx 'kaltora-engine [0-9]*\.[0-9]*\.[0-9]*' && echo yes || echo no)"
 
 # Every rejected input: status 2 and exactly one line on stderr, nothing on stdout; the line
@@ -191,6 +222,10 @@ EOF
 check "leading zeros of a depth" 12 "$("$tool" perft start 0000000000000000000000002)"
 check "leading zeros of a limit" "move e6 mode random depth 0 value 0 nodes 0" \
     "$("$tool" solve start --max-nodes 0000000000000000001)"
+
+# The manual's position after Dark's d3: d3 and d4 turned Dark, and Light to reply.
+check "the manual's position after d3" "$(squares 19 -)X$(squares 7 -)XX$(squares 6 -)XO$(squares 27 -) O" \
+    "$(grep -x -- '[-XO]\{64\} [XO]' <<<"$manual_ex")"
 
 # In the random opening too, a finished game, a pass and a move are told apart.
 check "solve a finished opening" "move none mode random depth 0 value 0 nodes 0" \
