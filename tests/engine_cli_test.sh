@@ -406,6 +406,12 @@ check "nboard ping" "pong 3" "$(printf 'nboard 2\nping 3\n' | "$tool" nboard | t
 check "nboard says nothing unasked" "" "$("$tool" nboard </dev/null 2>&1)"
 reject gtp --level 4
 reject nboard --depth 3
+# The sessions take their options by the rules of every command.
+check "gtp's options before --" "= Kaltora" "$(printf 'name\n' | "$tool" gtp --level 3 -- | head -1)"
+reject gtp -- --level 3
+check "gtp's refusal after --" "kaltora-engine: unexpected argument '--level'" "$err"
+reject nboard --seed 007 --level$'\xc2\xa0'2
+check "nboard's refusal of a blank" "kaltora-engine: unknown option '--level\\u00A02'" "$err"
 
 [ "$failures" -eq 0 ] && echo "engine tool: all checks passed"
 exit $((failures > 0))
