@@ -147,7 +147,8 @@ check "seed 0 refused" \
 reject play --seeds 0
 reject play --seeds 4294967295 --games 2
 check "seeds past the top refused" \
-    "kaltora-engine: --seeds S --games N needs S + N - 1 <= 4294967295" "$err"
+    "kaltora-engine: --seeds 4294967295 --games 2: the last game's seed, 4294967296, passes 4294967295" \
+    "$err"
 check "the last seeds" 2 "$("$tool" play --seeds 4294967294 --games 2 --dark 3 --light 3 | wc -l)"
 
 # What an error line shows of an argument: whole characters, escapes, at most 40 characters.
