@@ -61,7 +61,8 @@ const char* USAGE =
     "it stands. An option is given once at most; --seed and --seeds exclude each other, and\n"
     "--mixed excludes --dark and --light.\n"
     "Exit status: 0 done; 1 output could not be written, or --check found a fault; 2 bad\n"
-    "input; 3 solve stopped at --max-nodes.\n";
+    "input; 3 solve stopped at --max-nodes. A reader that has gone ends the tool by SIGPIPE,\n"
+    "as any command in a pipe, unless SIGPIPE is ignored: then the status is 1.\n";
 
 void discard_message(const char*) {}
 void discard_event() {}
