@@ -164,6 +164,7 @@ case "${1:-}" in
     ;;
   install-deps)
     install_missing "${TEST_PACKAGES[@]}"
+    echo "all ${#TEST_PACKAGES[@]} packages that the tests need are installed"
     ;;
   *)
     echo "usage: ./dev.sh run | test | package | install-deps" >&2

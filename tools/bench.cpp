@@ -57,7 +57,7 @@ void print_tally(const char* name, const tally& t) {
 }  // namespace
 
 int cmd_bench(std::vector<std::string> args) {
-    if (!args.empty()) return refuse("bench takes no arguments");
+    if (int status = tool_options().take(args)) return status;
     if (int status = unwritable_output()) return status;
     reset_engine_state();
     rev_board& g = tool_game();

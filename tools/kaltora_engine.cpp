@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -66,10 +67,13 @@ const char* USAGE =
     "Levels: 1 (strongest) to 3. Each game of a run starts from the order of squares that\n"
     "the game before it left, as in the window: game k of a run is replayed by the same\n"
     "options with --games k, not by a seed alone.\n"
-    "An option is given once at most; --seed and --seeds exclude each other, and --mixed\n"
-    "excludes --dark and --light.\n"
+    "Options may stand before or after the position; after -- every argument is taken as\n"
+    "it stands. An option is given once at most; --seed and --seeds exclude each other, and\n"
+    "--mixed excludes --dark and --light.\n"
     "Exit status: 0 done; 1 output could not be written, --check found a fault, or a match\n"
-    "game failed; 2 bad input; 3 solve stopped at --max-nodes.\n";
+    "game failed; 2 bad input; 3 solve stopped at --max-nodes. A reader that has gone ends\n"
+    "the tool by SIGPIPE, as any command in a pipe, unless SIGPIPE is ignored: then the\n"
+    "status is 1.\n";
 
 void discard_message(const char*) {}
 void discard_event() {}
@@ -87,12 +91,19 @@ int refuse(const std::string& why) {
 
 bool take_number(const std::string& s, long lo, long hi, long& out) {
     // strtol alone would also take leading spaces and a sign.
-    if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    long v = std::strtol(s.c_str(), nullptr, 10);
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    // Leading zeros say nothing of the size; 19 digits are past every limit, and soon past
+    // what a long holds.
+    size_t first = std::min(s.find_first_not_of('0'), s.size() - 1);
+    if (s.size() - first > 18) return false;
+    long v = std::strtol(s.c_str() + first, nullptr, 10);
     if (v < lo || v > hi) return false;
     out = v;
     return true;
+}
+
+int no_more(const std::vector<std::string>& operands) {
+    return operands.empty() ? 0 : refuse("unexpected argument " + quoted(operands[0]));
 }
 
 tool_options& tool_options::flag(const std::string& name) {
@@ -111,14 +122,29 @@ int tool_options::index_of(const std::string& name) const {
     return -1;
 }
 
-int tool_options::take(const std::vector<std::string>& args) {
+namespace {
+
+// Positions start with dashes too, but never with two and a lower-case letter.
+bool looks_like_option(const std::string& a) {
+    return a.size() > 2 && a.compare(0, 2, "--") == 0 && a[2] >= 'a' && a[2] <= 'z';
+}
+
+}  // namespace
+
+int tool_options::take(const std::vector<std::string>& args, std::vector<std::string>& operands) {
+    operands.clear();
     for (size_t k = 0; k < args.size(); k++) {
         const std::string& a = args[k];
+        if (a == "--") {
+            operands.insert(operands.end(), args.begin() + k + 1, args.end());
+            break;
+        }
+        if (!looks_like_option(a)) {
+            operands.push_back(a);
+            continue;
+        }
         int found = index_of(a);
-        if (found < 0)
-            return refuse(
-                (a.compare(0, 2, "--") == 0 ? "unknown option " : "unexpected argument ") +
-                quoted(a));
+        if (found < 0) return refuse("unknown option " + quoted(a));
         entry* e = &entries[found];
         if (e->given) return refuse(a + " given twice");
         e->given = true;
@@ -130,6 +156,12 @@ int tool_options::take(const std::vector<std::string>& args) {
             return refuse("bad option " + quoted(a + " " + args[k]) + ": " + range);
     }
     return 0;
+}
+
+int tool_options::take(const std::vector<std::string>& args) {
+    std::vector<std::string> operands;
+    if (int status = take(args, operands)) return status;
+    return no_more(operands);
 }
 
 int tool_options::exclusive(const std::string& a, const std::string& b) const {
@@ -191,25 +223,35 @@ rev_board& tool_game() {
     return game;
 }
 
-int cmd_perft(std::vector<std::string> args) {
-    rev_board& game = tool_game();
+int take_position(tool_options& options, const std::vector<std::string>& args,
+                  std::vector<std::string>& rest) {
+    if (int status = options.take(args, rest)) return status;
     std::string error;
-    if (!take_position(game, args, error)) return refuse(error);
+    return take_position(tool_game(), rest, error) ? 0 : refuse(error);
+}
+
+int cmd_perft(std::vector<std::string> args) {
+    tool_options options;
+    std::vector<std::string> operands;
+    if (int status = take_position(options, args, operands)) return status;
     long depth;
-    if (args.size() != 1 || !take_number(args[0], 0, 60, depth))
-        return refuse("perft needs POSITION and a DEPTH of 0 to 60");
+    if (operands.empty()) return refuse("perft needs POSITION and a DEPTH of 0 to 60");
+    if (!take_number(operands[0], 0, 60, depth))
+        return refuse("bad DEPTH " + quoted(operands[0]) + ": perft takes 0 to 60");
+    operands.erase(operands.begin());
+    if (int status = no_more(operands)) return status;
     if (int status = unwritable_output()) return status;
-    std::printf("%llu\n", static_cast<unsigned long long>(perft(game, depth)));
+    std::printf("%llu\n", static_cast<unsigned long long>(perft(tool_game(), depth)));
     return 0;
 }
 
 int cmd_solve(std::vector<std::string> args) {
-    rev_board& game = tool_game();
-    std::string error;
-    if (!take_position(game, args, error)) return refuse(error);
     tool_options options;
     options.number("--level", 1, 3).number("--max-nodes", 1, 999999999999999999L);
-    if (int status = options.take(args)) return status;
+    std::vector<std::string> operands;
+    if (int status = take_position(options, args, operands)) return status;
+    if (int status = no_more(operands)) return status;
+    rev_board& game = tool_game();
     long level = options.value("--level", 1);
     uint64_t most = static_cast<uint64_t>(options.value("--max-nodes", 0));
     if (most) search_node_limit = search_nodes + most;
@@ -234,10 +276,11 @@ int cmd_solve(std::vector<std::string> args) {
 }
 
 int cmd_eval(std::vector<std::string> args) {
+    tool_options options;
+    std::vector<std::string> operands;
+    if (int status = take_position(options, args, operands)) return status;
+    if (int status = no_more(operands)) return status;
     rev_board& game = tool_game();
-    std::string error;
-    if (!take_position(game, args, error)) return refuse(error);
-    if (int status = tool_options().take(args)) return status;
     std::printf("evaluate %d frontier %d weights %d moves %d\n", game.evaluate(),
                 game.frontier_total(), game.weighted_discs(), game.count_moves());
     return 0;
