@@ -9,10 +9,12 @@ RUN_PACKAGES=(cmake make g++ libfltk1.3-dev fonts-dejavu-core)
 # Building the package (and reporting on it). dpkg-buildpackage refuses to start without
 # build-essential, which Debian's build dependencies take for granted.
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" build-essential dpkg-dev debhelper lintian)
-# Every test: the suites, the sanitizer and fuzz builds, the virtual display and the package's.
+# Every test: the suites, the sanitizer and fuzz builds, the virtual display, the package's, and
+# Quarry and GRhino for games against other programs.
 TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" pkg-config libgtest-dev libbenchmark-dev libpng-dev
   zlib1g-dev libcairo2-dev xvfb xauth xdotool x11-apps x11-utils imagemagick clang
-  libclang-rt-14-dev valgrind appstream desktop-file-utils groff-base man-db librsvg2-bin)
+  libclang-rt-14-dev valgrind appstream desktop-file-utils groff-base man-db librsvg2-bin
+  quarry grhino)
 
 install_missing() { # install_missing PACKAGE...
   local missing=()
@@ -162,6 +164,7 @@ case "${1:-}" in
     ;;
   install-deps)
     install_missing "${TEST_PACKAGES[@]}"
+    echo "all ${#TEST_PACKAGES[@]} packages that the tests need are installed"
     ;;
   *)
     echo "usage: ./dev.sh run | test | package | install-deps" >&2

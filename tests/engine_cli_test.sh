@@ -33,13 +33,44 @@ check "stats line for every computer move" yes "$([ "$stats" -ge 56 ] && echo ye
 help=$("$tool" --help)
 check "help's status" 0 $?
 manual=$(sed 's/\\-/-/g' "$docs/kaltora-engine.6")
-for word in perft play solve eval bench --dark --light --mixed --games --seed --seeds --stats \
-    --check --level --max-nodes --build --help --version; do
+for word in perft play solve eval bench gtp nboard match --dark --light --mixed --games --seed --seeds --stats \
+    --check --level --max-nodes --build --openings --jobs --timeout --list --help --version; do
     for text in help manual; do
         check "$text names $word" yes \
             "$(grep -qE -- "(^|[^a-z-])$word([^a-z-]|$)" <<<"${!text}" && echo yes || echo no)"
     done
 done
+# The manual's examples, run as they stand, print what they show; one that shows nothing
+# succeeds.
+manual_ex=$(sed -n '/^\.EX$/,/^\.EE$/{/^\.E[XE]$/d;p}' "$docs/kaltora-engine.6" | sed 's/\\-/-/g; s/\\e/\\/g')
+example() { # command-line expected
+    local -a words
+    read -r -a words <<<"$1"
+    local out status
+    out=$("$tool" "${words[@]:1}" 2>&1)
+    status=$?
+    if [ -n "$2" ]; then
+        check "the manual's example ${1:0:60}" "$2" "$out"
+    else
+        check "the status of the manual's example ${1:0:60}" 0 "$status"
+    fi
+}
+# Only the tool's own command lines are run; a pipe into it is not.
+command_line="" shown="" examples=0
+while IFS= read -r line; do
+    if [[ $command_line == *\\ ]]; then
+        command_line="${command_line%\\}${line#"${line%%[! ]*}"}"
+    elif [[ $line == '$ '* ]]; then
+        [[ $command_line != kaltora-engine\ * ]] || example "$command_line" "$shown"
+        command_line=${line#'$ '} shown=""
+        [[ $command_line != kaltora-engine\ * ]] || examples=$((examples + 1))
+    else
+        shown+="${shown:+$'\n'}$line"
+    fi
+done < <(sed -n '/^\$ /,$p' <<<"$manual_ex")
+[[ $command_line != kaltora-engine\ * ]] || example "$command_line" "$shown"
+check "the manual's examples, 4 or more" yes "$([ "$examples" -ge 4 ] && echo yes || echo no)"
+
 check "version" yes "$("$tool" --version | grep -qx 'kaltora-engine [0-9]*\.[0-9]*\.[0-9]*' && echo yes || echo no)"
 
 # Every rejected input: status 2 and exactly one line on stderr, nothing on stdout; the line
@@ -137,7 +168,8 @@ check "seed 0 refused" \
 reject play --seeds 0
 reject play --seeds 4294967295 --games 2
 check "seeds past the top refused" \
-    "kaltora-engine: --seeds S --games N needs S + N - 1 <= 4294967295" "$err"
+    "kaltora-engine: --seeds 4294967295 --games 2: the last game's seed, 4294967296, passes 4294967295" \
+    "$err"
 check "the last seeds" 2 "$("$tool" play --seeds 4294967294 --games 2 --dark 3 --light 3 | wc -l)"
 
 # What an error line shows of an argument: whole characters, escapes, at most 40 characters.
@@ -152,17 +184,70 @@ reject perft "$(squares 9 -)"$'\n'"$(squares 54 -) X" 1
 check "a newline" "kaltora-engine: square b2 holds '\\n', expected X, O or -" "$err"
 reject perft "$(squares 27 -)XX------XX$(squares 26 -) X" 1
 check "63 squares and the side" \
-    "kaltora-engine: position must be 64 squares and the side to move, got 63 squares, a space and the side" \
+    "kaltora-engine: position '$(squares 27 -)XX------XX---…' must be 64 squares and the side to move, got 63 squares, a space and the side" \
     "$err"
 reject perft "$(squares 65 -)ü" 1
 check "length counts characters" \
-    "kaltora-engine: position must be 64 squares and the side to move, got 66 characters" "$err"
+    "kaltora-engine: position '$(squares 40 -)…' must be 64 squares and the side to move, got 66 characters" \
+    "$err"
 reject perft "$(squares 64 -)ü" 1
 check "a non-ASCII side" "kaltora-engine: side to move must be X or O, got 'ü'" "$err"
 reject eval start "$(squares 100000 a)"
 check "a long argument is cut" "kaltora-engine: unexpected argument '$(squares 40 a)…'" "$err"
 reject nonsense$'\e[31m\r'
 check "controls are escaped" "kaltora-engine: unknown command 'nonsense\\x1B[31m\\r'; try --help" "$err"
+
+# A blank other than the space is escaped: it would pass for one. Its UTF-8 bytes are written
+# out, as bash's \u escape gives them only in a UTF-8 locale.
+reject solve start --level$'\xc2\xa0'3
+check "a no-break space" "kaltora-engine: unknown option '--level\\u00A03'" "$err"
+reject solve start --level$'\xe3\x80\x80'3
+check "an ideographic space" "kaltora-engine: unknown option '--level\\u30003'" "$err"
+
+# Options stand before or after the position, and everything after -- is taken as it stands;
+# a side given apart may bring its one space.
+start_squares="$(squares 27 -)OX------XO$(squares 27 -)"
+p16='--XOX--XOXO--XXXOOXXOXXXOOXOOOXXOXOOOOO-X-OXXOOO-O-X-OO-O--X--OX X'
+solve16="move a1 mode wld depth 16 value 1 nodes 228103"
+check "options before the position" "$solve16" "$("$tool" solve --level 3 "$p16")"
+check "options on both sides" "$solve16" "$("$tool" solve --max-nodes 300000 "$p16" --level 3)"
+check "options, then --" "$solve16" "$("$tool" solve --level 3 -- "$p16")"
+check "the side apart with its space" "$solve16" "$("$tool" solve --level 3 "${p16% X}" " X")"
+check "perft after --" 12 "$("$tool" perft -- "$start_squares" X 2)"
+check "perft's side apart with its space" 12 "$("$tool" perft "$start_squares" " X" 2)"
+check "eval after --" "evaluate 0 frontier 0 weights 0 moves 4" "$("$tool" eval -- start)"
+check "play's options before --" 1 "$("$tool" play --dark 3 --light 3 --seed 4 -- | wc -l)"
+# Every refusal names what was typed.
+while IFS='|' read -r line args; do
+    read -r -a argv <<<"$args"
+    reject "${argv[@]}"
+    check "the line for: $args" "kaltora-engine: $line" "$err"
+done <<'EOF'
+position '--level' must be 64 squares and the side to move, got 7 characters|solve -- --level 3 start
+unexpected argument '--level'|solve start -- --level 3
+unexpected argument '--seed'|play -- --seed 1
+unexpected argument '3'|solve --level 3 start 3
+unexpected argument '3'|perft start 2 3
+bad DEPTH 'x': perft takes 0 to 60|perft start x
+bad DEPTH '61': perft takes 0 to 60|perft -- start 61
+unexpected argument 'extra'|bench extra
+unknown option '--seed'|bench --seed 1
+unknown option '--level'|eval --level 1 start
+--level takes a number from 1 to 3|solve start --level
+bad option '--level --': --level takes a number from 1 to 3|solve --level -- start
+bad option '--max-nodes 1000000000000000000': --max-nodes takes a number from 1 to 999999999999999999|solve start --max-nodes 1000000000000000000
+bad option '--seed 000000000000000000000': --seed takes a number from 1 to 4294967295|play --seed 000000000000000000000
+bad option '--games 100000001': --games takes a number from 1 to 100000000|play --games 100000001
+bad option '--games 0': --games takes a number from 1 to 100000000|play --games 0
+EOF
+# A number is judged by its value, not by how many zeros lead it.
+check "leading zeros of a depth" 12 "$("$tool" perft start 0000000000000000000000002)"
+check "leading zeros of a limit" "move e6 mode random depth 0 value 0 nodes 0" \
+    "$("$tool" solve start --max-nodes 0000000000000000001)"
+
+# The manual's position after Dark's d3: d3 and d4 turned Dark, and Light to reply.
+check "the manual's position after d3" "$(squares 19 -)X$(squares 7 -)XX$(squares 6 -)XO$(squares 27 -) O" \
+    "$(grep -x -- '[-XO]\{64\} [XO]' <<<"$manual_ex")"
 
 # In the random opening too, a finished game, a pass and a move are told apart.
 check "solve a finished opening" "move none mode random depth 0 value 0 nodes 0" \
@@ -199,12 +284,21 @@ lost "perft into a read-only stdout" to_read_only perft start 60
 lost "play into a read-only stdout" to_read_only play --seed 1 --dark 3 --light 3 --stats
 lost "bench into a read-only stdout" to_read_only bench
 
-# With SIGPIPE ignored, a reader that has gone stops a long run at its next game.
-games=$( (
-    trap '' PIPE
-    "$tool" play --games 500 --dark 3 --light 3 --stats 2>"$err_file" | head -c1 >/dev/null
+# A reader that has gone ends a long run by SIGPIPE, quietly, as it ends any command in a pipe,
+# whatever this script was started with.
+(
+    env --default-signal=PIPE "$tool" play --games 100000 --dark 3 --light 3 --seeds 1 \
+        2>"$err_file" | head -c1 >/dev/null
     echo "${PIPESTATUS[0]}" >"$err_file.status"
-))
+)
+check "status by SIGPIPE after the reader has gone" 141 "$(cat "$err_file.status")"
+check "quiet by SIGPIPE after the reader has gone" "" "$(cat "$err_file")"
+# With SIGPIPE ignored, it stops at its next game with the line for a failed write.
+(
+    env --ignore-signal=PIPE "$tool" play --games 500 --dark 3 --light 3 --stats \
+        2>"$err_file" | head -c1 >/dev/null
+    echo "${PIPESTATUS[0]}" >"$err_file.status"
+)
 check "status after the reader has gone" 1 "$(cat "$err_file.status")"
 rm -f "$err_file.status"
 check "last line after the reader has gone" yes \
@@ -274,8 +368,7 @@ check "99.9th percentile" yes "$(awk -v p="${shown_percentile:-x}" -v t="$at_ran
     'BEGIN { print (p != "x" && p >= t - 0.0505 && p <= t * 1.01 + 0.0505) ? "yes" : "no" }')"
 
 # solve --max-nodes: past N nodes it stops, says so in one line, prints no move, status 3.
-p16='--XOX--XOXO--XXXOOXXOXXXOOXOOOXXOXOOOOO-X-OXXOOO-O-X-OO-O--X--OX X'
-check "enough nodes" "move a1 mode wld depth 16 value 1 nodes 228103" \
+check "enough nodes" "$solve16" \
     "$("$tool" solve "$p16" --level 3 --max-nodes 228103)"
 for most in 228102 1000 1; do
     out=$("$tool" solve "$p16" --level 3 --max-nodes "$most" 2>"$err_file")
@@ -313,6 +406,34 @@ exec 3<&-
 wait "$pid" 2>/dev/null
 rm -f "$fifo"
 check "closed stdin and stderr on /dev/null" "/dev/null /dev/null" "$fds"
+
+# The protocol sessions through the real program: every answer flushed as it is given (the
+# next command is sent only once the answer has been read), the end of input and quit end the
+# session with status 0, and nothing is said before the first command.
+coproc session { "$tool" gtp --level 3 --seed 4 2>&1; }
+printf 'name\n' >&"${session[1]}"
+IFS= read -r -t 10 answer <&"${session[0]}"
+check "a gtp answer before the next command" "= Kaltora" "$answer"
+IFS= read -r -t 10 answer <&"${session[0]}"
+check "the empty line after it" "" "$answer"
+printf 'genmove b\n' >&"${session[1]}"
+IFS= read -r -t 30 answer <&"${session[0]}"
+check "gtp genmove" yes "$([[ $answer =~ ^=\ [C-F][3-6]$ ]] && echo yes || echo no)"
+exec {session[1]}>&-
+wait "$session_PID"
+check "gtp ends at the end of input" 0 $?
+check "gtp quit" "=7" "$(printf '7 quit\nname\n' | "$tool" gtp | head -1)"
+check "gtp says nothing unasked" "" "$("$tool" gtp </dev/null 2>&1)"
+check "nboard ping" "pong 3" "$(printf 'nboard 2\nping 3\n' | "$tool" nboard | tail -1)"
+check "nboard says nothing unasked" "" "$("$tool" nboard </dev/null 2>&1)"
+reject gtp --level 4
+reject nboard --depth 3
+# The sessions take their options by the rules of every command.
+check "gtp's options before --" "= Kaltora" "$(printf 'name\n' | "$tool" gtp --level 3 -- | head -1)"
+reject gtp -- --level 3
+check "gtp's refusal after --" "kaltora-engine: unexpected argument '--level'" "$err"
+reject nboard --seed 007 --level$'\xc2\xa0'2
+check "nboard's refusal of a blank" "kaltora-engine: unknown option '--level\\u00A02'" "$err"
 
 [ "$failures" -eq 0 ] && echo "engine tool: all checks passed"
 exit $((failures > 0))

@@ -60,7 +60,7 @@ void print_tally(const char* name, const tally& t) {
 int cmd_bench(std::vector<std::string> args) {
     const search_build* build;
     if (int status = take_build_option(args, build)) return status;
-    if (!args.empty()) return refuse("bench takes no arguments but --build");
+    if (int status = tool_options().take(args)) return status;
     if (int status = unwritable_output()) return status;
     reset_engine_state();
     chosen_search_build = build;

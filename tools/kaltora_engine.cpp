@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -12,9 +13,12 @@
 
 #include "board.h"
 #include "choice.h"
+#include "gtp.h"
+#include "nboard.h"
 #include "position.h"
 #include "search.h"
 #include "search_root.h"
+#include "session_game.h"
 #include "standard_fds.h"
 #include "state.h"
 #include "tool_commands.h"
@@ -44,6 +48,21 @@ const char* USAGE =
     "  bench [--build B]        fixed workload: the build, nodes, seconds, nodes per second\n"
     "    --build B              the search's build B (generic, avx2, avx512) if this\n"
     "                           processor runs it, in place of the widest it runs\n"
+    "  gtp [--level L] [--seed S]\n"
+    "                           the computer player in the Go Text Protocol, one game\n"
+    "                           record for the session, played as the window plays it\n"
+    "  nboard [--level L] [--seed S]\n"
+    "                           the same in the NBoard protocol\n"
+    "  match [OPTION...] -- COMMAND [ARG...]\n"
+    "                           gtp against the GTP engine COMMAND from the 60 distinct\n"
+    "                           four-move openings, each with both colours, every move\n"
+    "                           checked; a table of the results\n"
+    "    --level L              Kaltora's level, 1 by default\n"
+    "    --seed S               seed game k, counting from 0, with S + k\n"
+    "    --openings N           the first N openings, 1 to 60 (60 by default)\n"
+    "    --jobs N               N games at once, 1 (the default) to 256\n"
+    "    --timeout T            T seconds at most for each answer, 60 by default\n"
+    "    --list                 a line per game: opening, colour, disc lead, moves\n"
     "  --help                   this text\n"
     "  --version                the version\n"
     "POSITION is 'start' or 64 squares a1 b1 .. h1 a2 .. h8 of X (Dark), O (Light) or -,\n"
@@ -51,10 +70,13 @@ const char* USAGE =
     "Levels: 1 (strongest) to 3. Each game of a run starts from the order of squares that\n"
     "the game before it left, as in the window: game k of a run is replayed by the same\n"
     "options with --games k, not by a seed alone.\n"
-    "An option is given once at most; --seed and --seeds exclude each other, and --mixed\n"
-    "excludes --dark and --light.\n"
-    "Exit status: 0 done; 1 output could not be written, or --check found a fault; 2 bad\n"
-    "input; 3 solve stopped at --max-nodes.\n";
+    "Options may stand before or after the position; after -- every argument is taken as\n"
+    "it stands. An option is given once at most; --seed and --seeds exclude each other, and\n"
+    "--mixed excludes --dark and --light.\n"
+    "Exit status: 0 done; 1 output could not be written, --check found a fault, or a match\n"
+    "game failed; 2 bad input; 3 solve stopped at --max-nodes. A reader that has gone ends\n"
+    "the tool by SIGPIPE, as any command in a pipe, unless SIGPIPE is ignored: then the\n"
+    "status is 1.\n";
 
 void discard_message(const char*) {}
 void discard_event() {}
@@ -72,12 +94,19 @@ int refuse(const std::string& why) {
 
 bool take_number(const std::string& s, long lo, long hi, long& out) {
     // strtol alone would also take leading spaces and a sign.
-    if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    long v = std::strtol(s.c_str(), nullptr, 10);
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    // Leading zeros say nothing of the size; 19 digits are past every limit, and soon past
+    // what a long holds.
+    size_t first = std::min(s.find_first_not_of('0'), s.size() - 1);
+    if (s.size() - first > 18) return false;
+    long v = std::strtol(s.c_str() + first, nullptr, 10);
     if (v < lo || v > hi) return false;
     out = v;
     return true;
+}
+
+int no_more(const std::vector<std::string>& operands) {
+    return operands.empty() ? 0 : refuse("unexpected argument " + quoted(operands[0]));
 }
 
 tool_options& tool_options::flag(const std::string& name) {
@@ -96,14 +125,29 @@ int tool_options::index_of(const std::string& name) const {
     return -1;
 }
 
-int tool_options::take(const std::vector<std::string>& args) {
+namespace {
+
+// Positions start with dashes too, but never with two and a lower-case letter.
+bool looks_like_option(const std::string& a) {
+    return a.size() > 2 && a.compare(0, 2, "--") == 0 && a[2] >= 'a' && a[2] <= 'z';
+}
+
+}  // namespace
+
+int tool_options::take(const std::vector<std::string>& args, std::vector<std::string>& operands) {
+    operands.clear();
     for (size_t k = 0; k < args.size(); k++) {
         const std::string& a = args[k];
+        if (a == "--") {
+            operands.insert(operands.end(), args.begin() + k + 1, args.end());
+            break;
+        }
+        if (!looks_like_option(a)) {
+            operands.push_back(a);
+            continue;
+        }
         int found = index_of(a);
-        if (found < 0)
-            return refuse(
-                (a.compare(0, 2, "--") == 0 ? "unknown option " : "unexpected argument ") +
-                quoted(a));
+        if (found < 0) return refuse("unknown option " + quoted(a));
         entry* e = &entries[found];
         if (e->given) return refuse(a + " given twice");
         e->given = true;
@@ -115,6 +159,12 @@ int tool_options::take(const std::vector<std::string>& args) {
             return refuse("bad option " + quoted(a + " " + args[k]) + ": " + range);
     }
     return 0;
+}
+
+int tool_options::take(const std::vector<std::string>& args) {
+    std::vector<std::string> operands;
+    if (int status = take(args, operands)) return status;
+    return no_more(operands);
 }
 
 int tool_options::exclusive(const std::string& a, const std::string& b) const {
@@ -176,29 +226,41 @@ rev_board& tool_game() {
     return game;
 }
 
-int cmd_perft(std::vector<std::string> args) {
-    rev_board& game = tool_game();
+int take_position(tool_options& options, const std::vector<std::string>& args,
+                  std::vector<std::string>& rest) {
+    if (int status = options.take(args, rest)) return status;
     std::string error;
-    if (!take_position(game, args, error)) return refuse(error);
+    return take_position(tool_game(), rest, error) ? 0 : refuse(error);
+}
+
+int cmd_perft(std::vector<std::string> args) {
+    tool_options options;
+    std::vector<std::string> operands;
+    if (int status = take_position(options, args, operands)) return status;
     long depth;
-    if (args.size() != 1 || !take_number(args[0], 0, 60, depth))
-        return refuse("perft needs POSITION and a DEPTH of 0 to 60");
+    if (operands.empty()) return refuse("perft needs POSITION and a DEPTH of 0 to 60");
+    if (!take_number(operands[0], 0, 60, depth))
+        return refuse("bad DEPTH " + quoted(operands[0]) + ": perft takes 0 to 60");
+    operands.erase(operands.begin());
+    if (int status = no_more(operands)) return status;
     if (int status = unwritable_output()) return status;
-    std::printf("%llu\n", static_cast<unsigned long long>(perft(game, depth)));
+    std::printf("%llu\n", static_cast<unsigned long long>(perft(tool_game(), depth)));
     return 0;
 }
 
 int cmd_solve(std::vector<std::string> args) {
-    rev_board& game = tool_game();
-    std::string error;
-    if (!take_position(game, args, error)) return refuse(error);
-    if (int status = take_build_option(args, chosen_search_build)) return status;
+    const search_build* build;
+    if (int status = take_build_option(args, build)) return status;
     tool_options options;
     options.number("--level", 1, 3).number("--max-nodes", 1, 999999999999999999L);
-    if (int status = options.take(args)) return status;
+    std::vector<std::string> operands;
+    if (int status = take_position(options, args, operands)) return status;
+    if (int status = no_more(operands)) return status;
+    rev_board& game = tool_game();
     long level = options.value("--level", 1);
     uint64_t most = static_cast<uint64_t>(options.value("--max-nodes", 0));
     if (most) search_node_limit = search_nodes + most;
+    chosen_search_build = build;
     srand(1);
     move_choice c = choose_move(game, level);
     search_node_limit = NO_NODE_LIMIT;
@@ -220,13 +282,66 @@ int cmd_solve(std::vector<std::string> args) {
 }
 
 int cmd_eval(std::vector<std::string> args) {
+    tool_options options;
+    std::vector<std::string> operands;
+    if (int status = take_position(options, args, operands)) return status;
+    if (int status = no_more(operands)) return status;
     rev_board& game = tool_game();
-    std::string error;
-    if (!take_position(game, args, error)) return refuse(error);
-    if (int status = tool_options().take(args)) return status;
     std::printf("evaluate %d frontier %d weights %d moves %d\n", game.evaluate(),
                 game.frontier_total(), game.weighted_discs(), game.count_moves());
     return 0;
+}
+
+int run_gtp(session_game& game) {
+    gtp_session session(game);
+    std::string line;
+    bool too_long;
+    // Far longer than any command; a longer line is refused without being kept whole.
+    constexpr size_t MOST = 4096;
+    while (read_input_line(line, MOST, too_long)) {
+        std::string out = session.answer(line, too_long);
+        if (out.empty()) continue;
+        std::fputs(out.c_str(), stdout);
+        if (int status = lost_output()) return status;
+        if (session.quit) return 0;
+    }
+    return 0;
+}
+
+int run_nboard(session_game& game) {
+    nboard_session session(game);
+    std::string line;
+    bool too_long;
+    constexpr size_t MOST = 1 << 16;  // a whole game record fits many times over
+    while (read_input_line(line, MOST, too_long)) {
+        std::string out, err;
+        if (too_long)
+            err = "kaltora-engine: a line too long ignored\n";
+        else
+            session.take(line, out, err);
+        std::fputs(err.c_str(), stderr);
+        std::fputs(out.c_str(), stdout);
+        if (int status = lost_output()) return status;
+        if (session.quit) return 0;
+    }
+    return 0;
+}
+
+// GTP and NBoard: one session's game, Game -> New seeded as the window seeds it unless --seed
+// fixes the seed of every new game.
+int cmd_session(std::vector<std::string> args, int (*run_session)(session_game&)) {
+    tool_options options;
+    options.number("--level", 1, 3).number("--seed", 1, 4294967295L);
+    if (int status = options.take(args)) return status;
+    if (int status = unwritable_output()) return status;
+    session_game game(tool_game());
+    game.level = static_cast<int32_t>(options.value("--level", 1));
+    if (options.given("--seed")) {
+        seed_fixed = true;
+        fixed_seed = static_cast<unsigned>(options.value("--seed", 1));
+    }
+    game.new_game();
+    return run_session(game);
 }
 
 int run(std::vector<std::string> args) {
@@ -246,6 +361,9 @@ int run(std::vector<std::string> args) {
     if (command == "solve") return cmd_solve(args);
     if (command == "eval") return cmd_eval(args);
     if (command == "bench") return cmd_bench(args);
+    if (command == "gtp") return cmd_session(args, run_gtp);
+    if (command == "nboard") return cmd_session(args, run_nboard);
+    if (command == "match") return cmd_match(args);
     return refuse("unknown command " + quoted(command) + "; try --help");
 }
 

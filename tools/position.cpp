@@ -42,21 +42,22 @@ std::vector<text_char> characters(const std::string& s) {
     return out;
 }
 
-// The code points a terminal shows as nothing, or that move or break the text around them:
-// controls, line and paragraph separators, format characters and every default-ignorable
-// code point, as Unicode 14 lists them (general categories Cc, Zl, Zp and Cf, and the property
-// Default_Ignorable_Code_Point).
+// The code points a terminal shows as nothing, as a plain space, or that move or break the
+// text around them: controls, separators but the space itself, format characters and every
+// default-ignorable code point, as Unicode 14 lists them (general categories Cc, Zs, Zl, Zp and
+// Cf, and the property Default_Ignorable_Code_Point).
 struct code_range {
     uint32_t first, last;
 };
 constexpr code_range UNSHOWN[] = {
-    {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x034F, 0x034F},
+    {0x0000, 0x001F},   {0x007F, 0x00A0},   {0x00AD, 0x00AD},   {0x034F, 0x034F},
     {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
-    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x115F, 0x1160},   {0x17B4, 0x17B5},
-    {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x206F},
-    {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
-    {0xFFF0, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x13438},
-    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x115F, 0x1160},   {0x1680, 0x1680},
+    {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x2000, 0x200F},   {0x2028, 0x202F},
+    {0x205F, 0x206F},   {0x3000, 0x3000},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},
+    {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x13438}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+    {0xE0000, 0xE0FFF},
 };
 
 bool printable(const text_char& c) {
@@ -103,7 +104,7 @@ bool set_position(rev_board& game, const std::string& text, std::string& error) 
     bool spaced = n >= 2 && chars[n - 2].bytes == " ";
     size_t squares = n == 0 ? 0 : spaced ? n - 2 : n - 1;
     if (squares != 64) {
-        error = "position must be 64 squares and the side to move, got " +
+        error = "position " + quoted(text) + " must be 64 squares and the side to move, got " +
                 (spaced ? std::to_string(squares) + " squares, a space and the side"
                         : std::to_string(n) + " characters");
         return false;
@@ -213,9 +214,13 @@ bool take_position(rev_board& game, std::vector<std::string>& args, std::string&
     }
     std::string text = args[0];
     args.erase(args.begin());
-    if (characters(text).size() == 64 && !args.empty() && characters(args[0]).size() == 1) {
-        text += " " + args[0];
-        args.erase(args.begin());
+    // The side apart may bring its one space along.
+    if (characters(text).size() == 64 && !args.empty()) {
+        std::vector<text_char> side = characters(args[0]);
+        if (side.size() == 1 || (side.size() == 2 && side[0].bytes == " ")) {
+            text += side.size() == 1 ? " " + args[0] : args[0];
+            args.erase(args.begin());
+        }
     }
     return set_position(game, text, error);
 }

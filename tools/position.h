@@ -11,7 +11,8 @@ class rev_board;
 bool set_position(rev_board& game, const std::string& text, std::string& error);
 
 // Takes a position from the front of a command's arguments, as one argument or as the 64
-// squares and the side in two, and sets it up; false with a reason if it is bad.
+// squares and the side (with or without its one space) in two, and sets it up; false with a
+// reason that shows the argument if it is bad.
 bool take_position(rev_board& game, std::vector<std::string>& args, std::string& error);
 
 // An argument as an error line may show it: in quotes, on one line, with bytes that are not

@@ -12,7 +12,8 @@ int take_build_option(std::vector<std::string>& args, const search_build*& build
     std::string names;
     for (const search_build& b : compiled_search_builds())
         names += std::string(names.empty() ? "" : ", ") + b.name;
-    for (size_t k = 0; k < args.size();) {
+    // After a `--` every argument is an operand.
+    for (size_t k = 0; k < args.size() && args[k] != "--";) {
         if (args[k] != "--build") {
             k++;
             continue;

@@ -103,7 +103,9 @@ int cmd_play(std::vector<std::string> args) {
     bool fixed = options.given("--seed"), mixed = options.given("--mixed");
     long seed = options.value(fixed ? "--seed" : "--seeds", 0);
     if (options.given("--seeds") && seed > MOST_SEED - (games - 1))
-        return refuse("--seeds S --games N needs S + N - 1 <= " + std::to_string(MOST_SEED));
+        return refuse("--seeds " + std::to_string(seed) + " --games " + std::to_string(games) +
+                      ": the last game's seed, " + std::to_string(seed + games - 1) + ", passes " +
+                      std::to_string(MOST_SEED));
     print_stats = options.given("--stats");
     checking = options.given("--check");
     rev_board& g = tool_game();

@@ -14,14 +14,20 @@ rev_board& tool_game();  // the tool's one record, with hooks that show nothing
 int refuse(const std::string& why);
 // A decimal number of digits only, from lo to hi, else false.
 bool take_number(const std::string& s, long lo, long hi, long& out);
+// refuse()'s status for the first of `operands` that a command has no use for, else 0.
+int no_more(const std::vector<std::string>& operands);
 
 // A command's options: flags, and options that take a number. Each may be given once.
 class tool_options {
 public:
     tool_options& flag(const std::string& name);
     tool_options& number(const std::string& name, long lo, long hi);
-    // Takes every argument as one of the options; 0, or refuse()'s status for an argument
-    // that is no option, an option given twice, or a missing or bad number.
+    // Takes the options wherever they stand among `args` and leaves the other arguments, in
+    // their order, in `operands`. An option is `--` and a lower-case letter on, so that no
+    // position is taken for one; every argument after a `--` is an operand. 0, or refuse()'s
+    // status for an unknown option, an option given twice, or a missing or bad number.
+    int take(const std::vector<std::string>& args, std::vector<std::string>& operands);
+    // The same for a command without operands: one is refused as unexpected.
     int take(const std::vector<std::string>& args);
     // refuse()'s status if both were given, else 0.
     int exclusive(const std::string& a, const std::string& b) const;
@@ -39,6 +45,12 @@ private:
     int index_of(const std::string& name) const;  // -1 if not declared
 };
 
+// Takes `options` and a POSITION, in any order, from a command's arguments and sets the
+// position up on tool_game(); what follows the position is left in `rest`. 0 or refuse()'s
+// status.
+int take_position(tool_options& options, const std::vector<std::string>& args,
+                  std::vector<std::string>& rest);
+
 // Flushes stdout; if a write to it or to stderr has failed, says so once on stderr and
 // returns the status for lost output, 1; else 0.
 int lost_output();
@@ -54,3 +66,4 @@ int take_build_option(std::vector<std::string>& args, const search_build*& build
 
 int cmd_play(std::vector<std::string> args);
 int cmd_bench(std::vector<std::string> args);
+int cmd_match(std::vector<std::string> args);

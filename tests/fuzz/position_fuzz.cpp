@@ -48,10 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string error;
     if (!take_position(game, args, error)) {
-        // One short line a terminal shows as it is: the argument's echo is escaped and cut.
-        // The C library's own decoder judges the UTF-8.
+        // One short line a terminal shows as it is: the argument's echo is escaped and cut,
+        // to 40 characters of at most 10 bytes each. The C library's own decoder judges the
+        // UTF-8.
         static bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
-        if (error.empty() || error.size() > 200) std::abort();
+        if (error.empty() || error.size() > 520) std::abort();
         if (utf8 && std::mbstowcs(nullptr, error.c_str(), 0) == static_cast<size_t>(-1))
             std::abort();
         for (char c : error)

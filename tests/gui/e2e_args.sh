@@ -60,3 +60,27 @@ for how in option environment; do
   grep -i "display" err.txt | grep -q ":$n" || fail "no error naming display :$n: $(cat err.txt)"
   echo "ok: missing display :$n by $how, status $status: $(grep -i display err.txt)"
 done
+
+# -geometry: +X+Y places the window and keeps its size; a size WxH is taken as well, with the
+# squares still 50 pixels. Options may be shortened to the letters outside the brackets;
+# -name and -title set the X class and the title (all as kaltora(6) has them).
+while IFS='|' read -r options title size class; do
+  read -r -a args <<<"$options"
+  "$bin" "${args[@]}" 2>/dev/null &
+  GAME_PID=$!
+  GAME_WIN=$(timeout 20 xdotool search --sync --name "^$title\$" | head -1) ||
+    fail "no window titled $title with $options"
+  [ "$(wait_board_stable)" = "$start" ] || fail "no starting position with $options"
+  place=${args[1]#*+}
+  got=$(xdotool getwindowgeometry "$GAME_WIN" | tr -s ' \n' ' ')
+  [ "$got" = "Window $GAME_WIN Position: ${place/+/,} (screen: 0) Geometry: $size " ] ||
+    fail "$options gave $got"
+  xprop -id "$GAME_WIN" WM_CLASS | grep -qx "WM_CLASS(STRING) = $class" ||
+    fail "$options gave $(xprop -id "$GAME_WIN" WM_CLASS)"
+  kill "$GAME_PID"
+  wait "$GAME_PID" 2>/dev/null || true
+  echo "ok: $options gives $got"
+done <<'EOF'
+-geometry +10+20|Kaltora|404x479|"kaltora", "Kaltora"
+-g 800x600+30+40 -na Other -ti Elsewhere|Elsewhere|800x600|"Other", "Other"
+EOF

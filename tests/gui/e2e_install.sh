@@ -44,7 +44,32 @@ grep -q '^usage: kaltora ' out--help.txt || fail "--help gives no usage line: $(
 for option in '-di\[splay\]' '-g\[eometry\]' '-na\[me\]' '-nok\[bd\]' --version; do
   grep -q -- "^ *$option" out--help.txt || fail "--help does not list $option"
 done
-echo "ok: --help and --version answered by the launcher without a window"
+# Each option is written as the toolkit's own list writes it, in --help and in kaltora(6).
+toolkit=$(env -u DISPLAY "$prefix/libexec/kaltora/kaltora" --no-such-option 2>&1 >/dev/null |
+  sed -n 's/^ \(-.*\)$/\1/p') || true
+[ -n "$toolkit" ] || fail "the toolkit listed no options"
+manual=$(sed -n '/^\.SH OPTIONS/,/^\.SH FILES/s/^\.BI\{0,1\} \\\(-[a-z][^ ]*\)\( "\(.*\)"\)\{0,1\}$/\1\3/p' \
+  "$prefix/share/man/man6/kaltora.6" | sed 's/\\-/-/g')
+help=$(sed -n 's/^  \(-[a-z][^ ]*\( [^ ][^ ]*\)\{0,1\}\)  .*/\1/p' out--help.txt)
+help+=$'\n'$(sed -n 's/^  \(-bg .*\)$/\1/p' out--help.txt | tr ',' '\n' | sed 's/^ *//')
+for text in help manual; do
+  while read -r form; do
+    [ -n "$form" ] || continue
+    grep -qxF -- "$form" <<<"$toolkit" || fail "$text writes '$form', not as the toolkit: $toolkit"
+  done <<<"${!text}"
+done
+[ "$(wc -l <<<"$manual")" = "$(wc -l <<<"$toolkit")" ] ||
+  fail "kaltora(6) lists $(wc -l <<<"$manual") toolkit options, the toolkit $(wc -l <<<"$toolkit")"
+echo "ok: --help and --version answered by the launcher without a window, options as the toolkit writes them"
+
+# A launcher with no data folder beside it says so and ends with status 1, as kaltora(6) has it.
+mkdir -p "$work/lone/games" && cp "$prefix/games/kaltora" "$work/lone/games/"
+status=0
+env -u DISPLAY "$work/lone/games/kaltora" >out.txt 2>err.txt || status=$?
+[ "$status" = 1 ] || fail "status $status without a data folder"
+grep -qx "kaltora: no data folder at $work/lone/games/.*" err.txt && [ ! -s out.txt ] ||
+  fail "without a data folder: $(cat out.txt err.txt)"
+echo "ok: without a data folder: $(cat err.txt), status 1"
 
 # With an empty PATH, through a link in another folder: the discs are drawn, and ps and
 # WM_COMMAND name the launcher itself, a command that works from any folder.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # own_display.sh COMMAND [ARGS...]: runs COMMAND on a virtual X display of its own, so window
-# tests run side by side: each sees only its own windows, pointer and screen.
+# tests run side by side: each sees only its own windows, pointer and screen, and with a fresh
+# home folder.
 # Xvfb picks a free display number itself (-displayfd), so parallel starts cannot collide
 # the way xvfb-run -a's guess can. Only clients holding the cookie may connect.
 set -euo pipefail
@@ -30,6 +31,11 @@ read -r -t 30 number <"$dir/number" || true
 [ -n "$number" ] || { echo "own_display: Xvfb did not start: $(cat "$dir/xvfb.log")" >&2; exit 1; }
 export XAUTHORITY=$dir/client DISPLAY=:$number
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+
+# The toolkit writes its preferences under HOME when a dialog opens: into a home of the
+# test's own, not that of whoever runs the tests.
+mkdir "$dir/home"
+export HOME=$dir/home
 
 status=0
 "$@" || status=$?

@@ -29,6 +29,7 @@ done
 log=$dir.log
 grep -q '^ok: perft start 9 = 3005288; move ' "$log" || fail "the package build checked no engine"
 ! grep -q 'kaltora-sprites' "$log" || fail "the package build built the picture tool"
+! grep -q '^CMake Warning' "$log" || fail "cmake warned: $(grep -A 6 '^CMake Warning' "$log")"
 grep -qx "lintian reports nothing on .*/kaltora_.*\.deb" "$log" ||
   fail "lintian reports something: $(tail -n 30 "$log")"
 echo "ok: ./dev.sh package left only $(ls "$dir"); the engine check passed; lintian reports nothing"

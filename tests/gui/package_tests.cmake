@@ -3,6 +3,9 @@
 if(KALTORA_SANITIZE)
   return()
 endif()
+add_test(NAME dev_install_deps
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/dev_install_deps.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(dev_install_deps PROPERTIES LABELS package SKIP_RETURN_CODE 77)
 find_program(DPKG_BUILDPACKAGE dpkg-buildpackage)
 find_program(LINTIAN lintian)
 find_program(DH dh)

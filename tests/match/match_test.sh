@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The match command against engines that break the protocol or the rules: every fault is
+# reported for every game with a clear reason, counted, and the run ends (status 1), never
+# hangs. Usage: match_test.sh TOOL [GTP_RHINO]
+set -u
+tool=$1
+fake=$(dirname "$0")/fake_gtp.sh
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+# FAULT and the reason the match must give; the fake plays one opening, so both games meet
+# the fault at the opponent's first genmove (or at the opening's first play).
+cases=(
+  "taken|opponent: illegal move D4 for (black|white) \(the square is taken\)"
+  "illegal|opponent: illegal move A1 for (black|white) after f5d6c3d3"
+  "garbage|opponent: genmove answered 'xyzzy', no square of the board"
+  "pass|opponent: pass for (black|white), which has [0-9]+ legal moves?"
+  "refuse|opponent: refused 'genmove (black|white)': 'no move'"
+  "refuse-play|opponent: refused 'play black F5': 'no'"
+  "no-sign|opponent: protocol error: answer '[0-9]+ D3' starts with neither = nor \?"
+  "other-id|opponent: protocol error: answer '=[0-9]+ D3' to command [0-9]+ has another id"
+  "die|opponent: exited with status 3 with no answer to 'genmove (black|white)'"
+  "hang|opponent: no answer to 'genmove (black|white)' within 1 s"
+  "close|opponent: closed its output, still running, with no answer to 'genmove (black|white)'"
+)
+for c in "${cases[@]}"; do
+  fault=${c%%|*} reason=${c#*|}
+  start=$SECONDS
+  out=$(timeout 60 "$tool" match --openings 1 --jobs 2 --timeout 1 --seed 1 -- bash "$fake" "$fault" 2>&1)
+  status=$?
+  [ $status -eq 1 ] || fail "$fault: status $status, not 1: $out"
+  n=$(grep -cE "^kaltora-engine: match: game [12] \(f5d6c3d3, Kaltora (black|white)\): $reason" <<<"$out")
+  [ "$n" -eq 2 ] || fail "$fault: $n of 2 games report /$reason/: $out"
+  grep -qE '^ +2( +[0-9]+){3} .* +2$' <<<"$out" || fail "$fault: the table does not count 2 errors: $out"
+  [ $((SECONDS - start)) -le 20 ] || fail "$fault: took $((SECONDS - start)) s"
+done
+
+# Faults that show only once a whole game has been played, by GRhino's engine behind the fake.
+rhino=${2:-}
+if [ -n "$rhino" ]; then
+  out=$(timeout 60 "$tool" match --openings 1 --jobs 2 --seed 1 -- bash "$fake" swapped-score "$rhino" 2>&1)
+  [ $? -eq 1 ] && [ "$(grep -cE "opponent: final_score '[BW]\+[0-9]+', but the board has [0-9]+-[0-9]+$" <<<"$out")" -eq 2 ] ||
+    fail "swapped score: $out"
+  out=$(timeout 60 "$tool" match --openings 1 --jobs 2 --seed 1 -- bash "$fake" quit-status "$rhino" 2>&1)
+  [ $? -eq 1 ] && [ "$(grep -c "opponent: exited with status 7 after quit$" <<<"$out")" -eq 2 ] ||
+    fail "exit status after quit: $out"
+  out=$(timeout 60 "$tool" match --openings 1 --jobs 2 --seed 1 -- bash "$fake" none "$rhino" 2>&1)
+  [ $? -eq 0 ] || fail "GRhino behind the fake, with no fault: $out"
+fi
+
+# A program that cannot be started is named.
+out=$("$tool" match --openings 1 -- /nonexistent/engine 2>&1)
+[ $? -eq 1 ] && grep -q "cannot run '/nonexistent/engine': No such file or directory" <<<"$out" ||
+  fail "missing engine: $out"
+# Bad options are refused before any game.
+for bad in "--openings 0" "--openings 61" "--level 4" "--jobs 0" "--timeout 0" "--seed 4294967290"; do
+  out=$("$tool" match $bad -- true 2>&1)
+  [ $? -eq 2 ] && [ "$(wc -l <<<"$out")" -eq 1 ] || fail "match $bad: $out"
+done
+out=$("$tool" match --openings 1 2>&1)
+[ $? -eq 2 ] && grep -q "needs -- and the opponent" <<<"$out" || fail "no command: $out"
+
+[ $failures -eq 0 ] && echo "ok: every fault reported and counted"
+exit $((failures > 0))

@@ -1,0 +1,465 @@
+// The GTP and NBoard sessions: framing, the pass rules, bad input, and the rule that a session
+// plays exactly the game the window plays against a person who makes the same moves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "choice.h"
+#include "engine_snapshot.h"
+#include "gtp.h"
+#include "nboard.h"
+#include "position.h"
+#include "search.h"
+#include "session_game.h"
+#include "test_support.h"
+
+namespace {
+
+void quiet_message(const char*) {}
+void quiet_event() {}
+
+rev_board quiet_record() {
+    rev_board g;
+    g.on_message = quiet_message;
+    g.on_status = quiet_event;
+    g.on_animate = quiet_event;
+    return g;
+}
+
+struct played {
+    int32_t side, square;
+    bool computer;
+};
+
+// The window's road: a click plays, the end of the animation runs next_turn and then
+// computer_turn. `person` picks its moves with a generator of its own.
+struct window_game {
+    std::vector<played> moves;
+    std::vector<engine_snapshot> after;  // the state once each move's turn change is done
+};
+
+window_game play_in_window(int32_t person, int32_t level, unsigned seed, uint32_t picks) {
+    window_game out;
+    rev_board w = quiet_record();
+    (person == DARK ? w.light_level : w.dark_level) = level;
+    (person == DARK ? w.dark_level : w.light_level) = 0;
+    seed_fixed = true;
+    fixed_seed = seed;
+    auto note = [&](int32_t side, bool computer) {
+        out.moves.push_back({side, square_order[w.discs - 1], computer});
+    };
+    int32_t before = w.discs, mover = DARK;
+    w.new_game();
+    if (w.discs > 4) note(DARK, true);
+    while (w.running) {
+        w.next_turn();  // the animation of the last move has ended
+        if (out.after.size() < out.moves.size()) out.after.push_back(engine_snapshot::take(w));
+        if (!w.running) break;
+        before = w.discs;
+        mover = w.side;
+        w.computer_turn();
+        if (w.discs > before) {
+            note(mover, true);
+            continue;
+        }
+        int32_t legal[64];
+        int32_t n = list_moves(w, legal);
+        picks = picks * 1103515245u + 12345u;
+        int32_t m = legal[(picks >> 16) % n];
+        w.play(column_of(m), row_of(m));
+        note(mover, false);
+    }
+    return out;
+}
+
+std::string gtp_colour(int32_t side) { return side == DARK ? "black" : "white"; }
+
+class protocol : public fresh_engine {
+protected:
+    rev_board record = quiet_record();
+    session_game game{record};
+    gtp_session gtp{game};
+
+    void SetUp() override {
+        fresh_engine::SetUp();
+        seed_fixed = true;
+        fixed_seed = 1;
+        game.new_game();
+    }
+    std::string ask(const std::string& line) { return gtp.answer(line); }
+    void play_line(const std::vector<std::string>& moves) {
+        for (size_t k = 0; k < moves.size(); k++)
+            ASSERT_EQ(ask(std::string("play ") + (k % 2 ? "white " : "black ") + moves[k]), "=\n\n")
+                << moves[k];
+    }
+};
+
+// A line from the start after which the side to move has no move but the game goes on,
+// found by the same generator every time.
+std::vector<int32_t> line_to_forced_pass(rev_board& g) {
+    uint32_t state = 7;
+    for (;;) {
+        std::string error;
+        set_position(g, "start", error);
+        std::vector<int32_t> line;
+        for (;;) {
+            int32_t legal[64];
+            int32_t n = list_moves(g, legal);
+            if (n == 0) break;
+            state = state * 1103515245u + 12345u;
+            int32_t m = legal[(state >> 16) % n];
+            g.make_move(m);
+            line.push_back(m);
+            if (g.count_moves() == 0) {
+                g.side = opponent(g.side);
+                bool goes_on = g.count_moves() > 0;
+                g.side = opponent(g.side);
+                if (goes_on) return line;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(protocol, FramingAsGtpTwoSays) {
+    struct {
+        const char* line;
+        const char* answer;
+    } cases[] = {
+        {"protocol_version", "= 2\n\n"},
+        {"12 name", "=12 Kaltora\n\n"},
+        {"name\r", "= Kaltora\n\n"},
+        {"\tname\t# a comment", "= Kaltora\n\n"},
+        {"na\x01me", "= Kaltora\n\n"},  // controls other than tab are dropped first
+        {"", ""},
+        {"   ", ""},
+        {"# only a comment", ""},
+        {"list_games", "= Othello\n\n"},
+        {"known_command genmove", "= true\n\n"},
+        {"known_command fly", "= false\n\n"},
+        {"3 fly", "?3 unknown command\n\n"},
+        {"NAME", "? unknown command\n\n"},
+        {"set_game Othello", "=\n\n"},
+        {"set_game othello", "=\n\n"},
+        {"set_game Go", "? unsupported game\n\n"},
+        {"boardsize 8", "=\n\n"},
+        {"boardsize 19", "? unacceptable size\n\n"},
+        {"boardsize x", "? syntax error: boardsize takes a number\n\n"},
+        {"komi 6.5", "=\n\n"},
+        {"time_settings 600 0 0", "=\n\n"},
+        {"time_settings nonsense", "=\n\n"},
+        {"time_left black 30 0", "=\n\n"},
+        {"final_score", "? cannot score\n\n"},
+        {"undo", "? cannot undo\n\n"},
+        {"4 quit", "=4\n\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ask(c.line), c.answer) << c.line;
+    EXPECT_TRUE(gtp.quit);
+    std::string commands = ask("list_commands");
+    for (const char* c : {"play", "genmove", "undo", "final_score", "showboard", "reg_genmove",
+                          "time_left", "list_games", "set_game", "quit"})
+        EXPECT_NE(commands.find(std::string("\n") + c + "\n"), std::string::npos) << c;
+}
+
+TEST_F(protocol, BadInputLeavesTheGameAsItWas) {
+    play_line({"d3", "c5"});
+    engine_snapshot before = engine_snapshot::take(record);
+    size_t moves = game.history.size();
+    struct {
+        std::string line;
+        std::string answer;
+    } cases[] = {
+        {"play black", "? syntax error: play takes a colour and a vertex\n\n"},
+        {"play purple d3", "? syntax error: invalid colour 'purple'\n\n"},
+        {"play black i9", "? syntax error: invalid vertex 'i9'\n\n"},
+        {"play black d33", "? syntax error: invalid vertex 'd33'\n\n"},
+        {"play black a1", "? illegal move\n\n"},
+        {"play white e6", "? illegal move\n\n"},  // Dark is to move and can
+        {"play black pass", "? illegal move\n\n"},
+        {"genmove white", "? illegal move\n\n"},
+        {"genmove", "? syntax error: genmove takes a colour\n\n"},
+        {"genmove \xff\xfe", "? syntax error: invalid colour '\\xFF\\xFE'\n\n"},
+        {std::string(5000, 'x'), "? unknown command\n\n"},
+        {"\x80\x81\x82 \x01\x02", "? unknown command\n\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ask(c.line), c.answer) << quoted(c.line);
+        EXPECT_EQ(snapshot_difference(engine_snapshot::take(record), before), "") << quoted(c.line);
+        EXPECT_EQ(game.history.size(), moves);
+    }
+    EXPECT_EQ(gtp.answer(std::string(100, 'a'), true), "? line too long\n\n");
+    int32_t legal[64];
+    ASSERT_GT(list_moves(record, legal), 0);
+    std::string v = vertex_name(legal[0]);
+    EXPECT_EQ(ask("play black " + v.substr(0, 1) + '\0' + v.substr(1)), "=\n\n");  // NUL dropped
+    EXPECT_EQ(board[legal[0]], DARK);
+    ASSERT_GT(list_moves(record, legal), 0);
+    EXPECT_EQ(ask("play W " + vertex_name(legal[0])), "=\n\n");  // upper case colour and vertex
+    EXPECT_EQ(board[legal[0]], LIGHT);
+}
+
+TEST_F(protocol, GenmoveAnswersInUpperCaseAndPlaysTheMove) {
+    std::string reply = ask("7 genmove b");
+    ASSERT_EQ(reply.substr(0, 3), "=7 ");
+    std::string vertex = reply.substr(3, 2);
+    EXPECT_TRUE(vertex == "D3" || vertex == "C4" || vertex == "F5" || vertex == "E6") << reply;
+    EXPECT_EQ(record.discs, 5);
+    EXPECT_EQ(record.side, LIGHT);
+    EXPECT_EQ(ask("showboard").find("=\n  A B C D E F G H\n1 . . ."), 0u);
+}
+
+TEST_F(protocol, RegGenmoveIsTheNextGenmoveAndLeavesNoTrace) {
+    play_line({"f5", "d6", "c3", "d3", "c4", "f4", "f6", "f3", "e6", "e7"});
+    engine_snapshot before = engine_snapshot::take(record);
+    std::string predicted = ask("reg_genmove black");
+    EXPECT_EQ(snapshot_difference(engine_snapshot::take(record), before), "");
+    EXPECT_EQ(ask("genmove black"), predicted);
+}
+
+TEST_F(protocol, ImpliedAndExplicitPasses) {
+    std::vector<int32_t> line = line_to_forced_pass(record);
+    game.new_game();
+    int32_t side = DARK;
+    for (int32_t m : line) {
+        ASSERT_EQ(ask("play " + gtp_colour(side) + " " + vertex_name(m)), "=\n\n");
+        side = game.game.side == DARK && game.passed(LIGHT) ? LIGHT : opponent(side);
+    }
+    int32_t mover = opponent(side), stuck = side;  // `stuck` must pass now
+    ASSERT_EQ(game.moves_of(stuck), 0);
+    // The side that must pass: genmove passes, play pass is taken, a move is not.
+    EXPECT_EQ(ask("genmove " + gtp_colour(stuck)), "= pass\n\n");
+    EXPECT_EQ(ask("play " + gtp_colour(stuck) + " pass"), "=\n\n");
+    EXPECT_EQ(ask("play " + gtp_colour(stuck) + " a1"), "? illegal move\n\n");
+    // Two moves of the same colour in a row, as a client that never sends a pass plays them.
+    std::string again = ask("genmove " + gtp_colour(mover));
+    ASSERT_EQ(again.substr(0, 2), "= ") << again;
+    ASSERT_NE(again, "= pass\n\n");
+    // undo takes back that move; the next undo takes the move before it and the pass after.
+    size_t discs = record.discs;
+    EXPECT_EQ(ask("undo"), "=\n\n");
+    EXPECT_EQ(record.discs, static_cast<int32_t>(discs) - 1);
+    EXPECT_EQ(record.side, mover);
+    EXPECT_EQ(ask("undo"), "=\n\n");
+    EXPECT_EQ(record.side, mover);
+    EXPECT_EQ(record.discs, static_cast<int32_t>(discs) - 2);
+    EXPECT_EQ(game.passed(stuck), false);
+    EXPECT_TRUE(engine_consistent(record));
+}
+
+TEST_F(protocol, FinishedGameScoresAndPassesBothSides) {
+    // Dark wipes Light out in nine moves, 13-0.
+    play_line({"d3", "e3", "f6", "c6", "d6", "c5", "f3", "e6"});
+    ASSERT_EQ(ask("play white c4"), "? illegal move\n\n");
+    ASSERT_EQ(ask("play black b6"), "=\n\n");
+    ASSERT_TRUE(game.over());
+    EXPECT_EQ(ask("final_score"), "= B+13\n\n");
+    EXPECT_EQ(ask("genmove white"), "= pass\n\n");
+    EXPECT_EQ(ask("genmove black"), "= pass\n\n");
+    EXPECT_EQ(ask("play white pass"), "=\n\n");
+    EXPECT_EQ(ask("undo"), "=\n\n");
+    EXPECT_EQ(ask("final_score"), "? cannot score\n\n");
+    EXPECT_EQ(record.side, DARK);
+    EXPECT_EQ(ask("clear_board"), "=\n\n");
+    EXPECT_EQ(record.discs, 4);
+    EXPECT_EQ(ask("undo"), "? cannot undo\n\n");
+}
+
+// The rule of the whole feature: the same moves for the person give the window's game, move
+// for move, node for node, state for state.
+TEST(protocol_oracle, SessionPlaysAsTheWindowPlaysAPerson) {
+    struct {
+        int32_t person, level;
+        unsigned seed;
+        uint32_t picks;
+    } setups[] = {
+        {DARK, 3, 11, 5},
+        {LIGHT, 2, 12, 6},
+        {DARK, 1, 13, 7},
+    };
+    for (const auto& s : setups) {
+        SCOPED_TRACE("level " + std::to_string(s.level) + " seed " + std::to_string(s.seed));
+        reset_engine_state();
+        window_game w = play_in_window(s.person, s.level, s.seed, s.picks);
+        reset_engine_state();
+        rev_board record = quiet_record();
+        session_game game(record);
+        gtp_session gtp(game);
+        game.level = s.level;
+        seed_fixed = true;
+        fixed_seed = s.seed;
+        ASSERT_EQ(gtp.answer("clear_board"), "=\n\n");
+        ASSERT_EQ(w.moves.size(), w.after.size());
+        bool passes = false;  // the random person leaves the computer to move twice
+        for (size_t k = 0; k < w.moves.size(); k++) {
+            const played& m = w.moves[k];
+            std::string colour = gtp_colour(m.side);
+            passes |= k > 0 && w.moves[k - 1].side == m.side;
+            if (m.computer)
+                ASSERT_EQ(gtp.answer("genmove " + colour), "= " + vertex_name(m.square) + "\n\n")
+                    << "move " << k;
+            else
+                ASSERT_EQ(gtp.answer("play " + colour + " " + vertex_name(m.square)), "=\n\n");
+            ASSERT_EQ(snapshot_difference(engine_snapshot::take(record), w.after[k]), "")
+                << "after move " << k;
+        }
+        EXPECT_TRUE(game.over());
+        EXPECT_EQ(gtp.answer("genmove white"), "= pass\n\n");
+
+        // The same game through NBoard: `go` names the move, which comes back as `move`.
+        reset_engine_state();
+        seed_fixed = true;
+        fixed_seed = s.seed;
+        nboard_session nb(game);
+        std::string out, err;
+        nb.take("nboard 2", out, err);
+        nb.take("set depth " + std::to_string(7 - s.level), out, err);
+        nb.take("set game (;GM[Othello]BO[8 " + std::string(27, '-') + "O*------*O" +
+                    std::string(27, '-') + " *];)",
+                out, err);
+        for (size_t k = 0; k < w.moves.size(); k++) {
+            const played& m = w.moves[k];
+            std::string v = vertex_name(m.square);
+            if (k > 0 && w.moves[k - 1].side == m.side) nb.take("move PA", out, err);
+            if (m.computer) {
+                out.clear();
+                nb.take("go", out, err);
+                ASSERT_NE(out.find("=== " + v + "/"), std::string::npos) << "move " << k << out;
+            }
+            nb.take("move " + v, out, err);
+            ASSERT_EQ(err, "");
+            ASSERT_EQ(snapshot_difference(engine_snapshot::take(record), w.after[k]), "")
+                << "NBoard, after move " << k;
+        }
+        EXPECT_TRUE(passes) << "this game holds no pass";
+    }
+}
+
+TEST_F(protocol, NboardSessionFromTheProtocolsExample) {
+    nboard_session nb(game);
+    std::string out, err;
+    nb.take("nboard 2", out, err);
+    EXPECT_EQ(out, "set myname Kaltora Level one\n");
+    out.clear();
+    const std::string ggf =
+        "(;GM[Othello]PC[NBoard]DT[2014-02-21 20:52:27 GMT]PB[./mEdax]PW[chris]RE[?]TI[15:00]"
+        "TY[8]BO[8 ---------------------------O*------*O--------------------------- *]B[F5]"
+        "W[F6]B[D3]W[C5]B[E6]W[F7]B[E7]W[F4];)";
+    nb.take("set game " + ggf, out, err);
+    nb.take("set depth 4", out, err);
+    nb.take("ping 1", out, err);
+    nb.take("some command of a later version", out, err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out, "set myname Kaltora Level three\npong 1\n");
+    std::string by_nboard = position_text(record);
+    engine_snapshot before = engine_snapshot::take(record);
+    out.clear();
+    nb.take("hint 3", out, err);
+    EXPECT_EQ(snapshot_difference(engine_snapshot::take(record), before), "");
+    // The reply as the window's computer would choose it, on a record of the same moves.
+    rev_board same = quiet_record();
+    session_game other(same);
+    reset_engine_state();
+    seed_fixed = true;
+    fixed_seed = 1;
+    other.new_game();
+    gtp_session by_gtp(other);
+    for (const char* m : {"b f5", "w f6", "b d3", "w c5", "b e6", "w f7", "b e7", "w f4"})
+        ASSERT_EQ(by_gtp.answer(std::string("play ") + m), "=\n\n");
+    EXPECT_EQ(position_text(same), by_nboard);
+    move_choice expected = choose_move(same, 3);
+    reset_engine_state();
+    before.restore(record);
+    out.clear();
+    nb.take("go", out, err);
+    std::string move = vertex_name(expected.square);
+    EXPECT_EQ(out.find("status Kaltora Level three is thinking\n"), 0u) << out;
+    EXPECT_NE(out.find("\n=== " + move + "/"), std::string::npos) << out;
+    EXPECT_NE(out.find("status Kaltora Level three is waiting\n"), std::string::npos) << out;
+    out.clear();
+    nb.take("move " + move + "/1.5/0.3", out, err);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(record.discs, 13);
+    EXPECT_EQ(record.side, LIGHT);
+}
+
+TEST_F(protocol, NboardHintsAreLegalAndBestFirst) {
+    nboard_session nb(game);
+    std::string out, err;
+    nb.take(
+        "set game (;GM[Othello]BO[8 ---------------------------O*------*O-----------"
+        "---------------- *]B[F5]W[D6]B[C3]W[D3]B[C4];)",
+        out, err);
+    nb.take("hint 20", out, err);
+    std::vector<int32_t> legal(64);
+    legal.resize(list_moves(record, legal.data()));
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while ((at = out.find("search ", at)) != std::string::npos) {
+        size_t end = out.find('\n', at);
+        lines.push_back(out.substr(at, end - at));
+        at = end;
+    }
+    ASSERT_EQ(lines.size(), legal.size()) << out;
+    int previous = 1 << 30;
+    for (const std::string& l : lines) {
+        char m[3] = {};
+        int value = 0, zero = -1, depth = 0;
+        ASSERT_EQ(std::sscanf(l.c_str(), "search %2s %d %d %d", m, &value, &zero, &depth), 4) << l;
+        EXPECT_EQ(zero, 0);
+        EXPECT_EQ(depth, 6);
+        EXPECT_TRUE(game.legal(parse_vertex(m))) << l;
+        EXPECT_LE(value, previous) << l;
+        previous = value;
+    }
+}
+
+TEST_F(protocol, NboardRecordsRefusedOrContinued) {
+    nboard_session nb(game);
+    std::string out, err;
+    const std::string start =
+        "(;GM[Othello]BO[8 ---------------------------O*------*O--------------------------- *]";
+    nb.take("set game " + start + "B[F5]W[F6]B[E6];)", out, err);
+    ASSERT_EQ(err, "");
+    engine_snapshot good = engine_snapshot::take(record);
+    struct {
+        const char* record;
+        const char* reason;
+    } refused[] = {
+        {"B[F5]W[A1];)", "move 2 A1 is not legal"},
+        {"B[F5]B[E6];)", "move 2 is played out of turn"},
+        {"B[F5]W[PA];)", "move 2 passes where a move is legal"},
+        {"B[Z9];)", "move 'Z9' is no square"},
+    };
+    for (const auto& r : refused) {
+        err.clear();
+        nb.take("set game " + start + r.record, out, err);
+        EXPECT_NE(err.find(r.reason), std::string::npos) << r.record << ": " << err;
+        EXPECT_EQ(snapshot_difference(engine_snapshot::take(record), good), "") << r.record;
+    }
+    for (const char* bad : {"(;GM[Othello]BO[10 ---];)", "(;GM[Othello];)", "(;BO[8 ---"}) {
+        err.clear();
+        nb.take(std::string("set game ") + bad, out, err);
+        EXPECT_NE(err.find("set game refused, the last game kept"), std::string::npos) << bad;
+        EXPECT_EQ(snapshot_difference(engine_snapshot::take(record), good), "") << bad;
+    }
+    // A record that adds a move goes on from the game as it stands, as `move` would.
+    err.clear();
+    nb.take("move F4", out, err);
+    engine_snapshot by_move = engine_snapshot::take(record);
+    good.restore(record);
+    game.history.resize(3);
+    nb.take("set game " + start + "B[F5]W[F6]B[E6]W[F4];)", out, err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(snapshot_difference(engine_snapshot::take(record), by_move), "");
+    // A different game starts anew; any start position may be given.
+    nb.take("set game (;GM[Othello]BO[8 " + std::string(27, '-') + "O*------*O" +
+                std::string(27, '-') + " O]W[F4];)",
+            out, err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(record.discs, 5);
+    EXPECT_EQ(record.side, DARK);
+}

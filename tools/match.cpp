@@ -1,0 +1,467 @@
+// The match command: Kaltora's GTP engine against another GTP engine, every move refereed.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "gtp_referee.h"
+#include "position.h"
+#include "tool_commands.h"
+
+namespace {
+
+struct match_game {
+    std::vector<int32_t> opening;
+    int32_t kaltora_side;  // DARK or LIGHT
+};
+
+struct game_result {
+    bool finished = false;  // played to its end; else `error` says why not
+    std::string error;
+    int kaltora_lead = 0;  // Kaltora's discs less the opponent's
+    int passes = 0;
+    std::string moves;
+    double think_ms[2] = {0, 0};  // Kaltora's and the opponent's genmove answers, summed
+    long thinks[2] = {0, 0};
+};
+
+using clock_type = std::chrono::steady_clock;
+
+// One GTP engine as a child process on two pipes, in a process group of its own so that
+// whatever it starts dies with it.
+struct engine_process {
+    pid_t pid = -1;
+    int to = -1, from = -1;
+    std::string pending;  // bytes read past the last answer
+    int next_id = 1;
+    std::string label;    // "Kaltora" or "opponent", for the messages
+    double think_ms = 0;  // genmove answers, summed
+    long thinks = 0;
+};
+
+// Starts argv[0] (looked up on PATH) with argv; false with a reason if it cannot be run.
+bool start_engine(engine_process& e, const std::vector<std::string>& argv, std::string& why) {
+    // Close-on-exec, so that the other engine of the game holds no end of this one's pipes.
+    int in[2], out[2], report[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0) {
+        why = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+        why = std::string("cannot fork: ") + std::strerror(errno);
+        return false;
+    }
+    if (pid == 0) {
+        // Its own group, for a kill that takes what it started too; and it dies with the
+        // game's process, which a match stopped early takes down.
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        for (int fd : {in[0], in[1], out[0], out[1], report[0]}) close(fd);
+        signal(SIGPIPE, SIG_DFL);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        int error = errno;
+        ssize_t ignored = write(report[1], &error, sizeof error);
+        (void)ignored;
+        _exit(127);
+    }
+    setpgid(pid, pid);  // either side may get there first
+    close(in[0]);
+    close(out[1]);
+    close(report[1]);
+    int error = 0;
+    ssize_t got = read(report[0], &error, sizeof error);
+    close(report[0]);
+    e.pid = pid;
+    e.to = in[1];
+    e.from = out[0];
+    if (got == static_cast<ssize_t>(sizeof error)) {
+        why = "cannot run " + quoted(argv[0]) + ": " + std::strerror(error);
+        return false;
+    }
+    return true;
+}
+
+void stop_engine(engine_process& e) {
+    if (e.pid <= 0) return;
+    kill(-e.pid, SIGKILL);
+    waitpid(e.pid, nullptr, 0);
+    e.pid = -1;
+}
+
+// Waits for the engine to end by itself, as it must after quit, at most timeout_s; its wait
+// status, or -1 if it had to be killed.
+int await_exit(engine_process& e, double timeout_s) {
+    if (e.pid <= 0) return 0;
+    auto deadline = clock_type::now() + std::chrono::duration_cast<clock_type::duration>(
+                                            std::chrono::duration<double>(timeout_s));
+    int status = 0;
+    while (waitpid(e.pid, &status, WNOHANG) == 0) {
+        if (clock_type::now() >= deadline) {
+            stop_engine(e);
+            return -1;
+        }
+        usleep(2000);
+    }
+    kill(-e.pid, SIGKILL);  // whatever it left behind in its group
+    e.pid = -1;
+    return status;
+}
+
+// How an engine's exit reads in a message.
+std::string exit_text(int status) {
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "exited with status " + std::to_string(WEXITSTATUS(status));
+}
+
+// Sends one command and waits at most timeout_s for its answer; false with the reason, the
+// engine's fault, when no well-formed answer comes.
+bool ask(engine_process& e, const std::string& command, double timeout_s, gtp_reply& reply,
+         std::string& why, double* ms = nullptr) {
+    int id = e.next_id++;
+    std::string line = std::to_string(id) + " " + command + "\n";
+    auto started = clock_type::now();
+    auto deadline = started + std::chrono::duration_cast<clock_type::duration>(
+                                  std::chrono::duration<double>(timeout_s));
+    if (write(e.to, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        why = e.label + ": cannot send " + quoted(command) + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string bad;
+    while (!parse_answer(e.pending, id, reply, bad)) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
+        if (left.count() <= 0) {
+            why = e.label + ": no answer to " + quoted(command) + " within " +
+                  std::to_string(static_cast<long>(timeout_s)) + " s";
+            return false;
+        }
+        pollfd p = {e.from, POLLIN, 0};
+        int ready = poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 1000)));
+        if (ready < 0 && errno != EINTR) {
+            why = e.label + ": poll: " + std::strerror(errno);
+            return false;
+        }
+        if (ready <= 0) continue;
+        char buffer[4096];
+        ssize_t got = read(e.from, buffer, sizeof buffer);
+        if (got > 0) {
+            e.pending.append(buffer, static_cast<size_t>(got));
+            if (e.pending.size() > (1u << 20)) {
+                why = e.label + ": a megabyte without an answer's end, after " + quoted(command);
+                return false;
+            }
+            continue;
+        }
+        // The end of its output; it may still be running, but is not waited for long.
+        int status = await_exit(e, timeout_s);
+        why = e.label + ": " +
+              (status == -1 ? "closed its output, still running," : exit_text(status)) +
+              " with no answer to " + quoted(command);
+        return false;
+    }
+    if (ms) *ms = std::chrono::duration<double, std::milli>(clock_type::now() - started).count();
+    if (!reply.framed) {
+        why = e.label + ": protocol error: " + bad + ", after " + quoted(command);
+        return false;
+    }
+    return true;
+}
+
+// `ask` for a command that must succeed.
+bool tell(engine_process& e, const std::string& command, double timeout_s, std::string& why) {
+    gtp_reply reply;
+    if (!ask(e, command, timeout_s, reply, why)) return false;
+    if (reply.ok) return true;
+    why = e.label + ": refused " + quoted(command) + ": " + quoted(reply.text);
+    return false;
+}
+
+// final_score as GTP writes it: B+n, W+n or 0; false if it is none of these.
+bool read_score(const std::string& text, int& dark_lead) {
+    std::string t = upper(text);
+    if (t == "0") {
+        dark_lead = 0;
+        return true;
+    }
+    if (t.size() < 3 || (t[0] != 'B' && t[0] != 'W') || t[1] != '+') return false;
+    long n;
+    if (!take_number(t.substr(2), 0, 64, n)) return false;
+    dark_lead = static_cast<int>(t[0] == 'B' ? n : -n);
+    return true;
+}
+
+// One game between two engines given as argument vectors, each answer awaited at most
+// timeout_s seconds; the engines are ended before it returns.
+game_result play_match_game(const match_game& game, const std::vector<std::string>& kaltora,
+                            const std::vector<std::string>& other, double timeout_s) {
+    game_result r;
+    engine_process engines[2];  // [0] Kaltora, [1] the opponent
+    engines[0].label = "Kaltora";
+    engines[1].label = "opponent";
+    rev_board g;
+    referee_board(g);
+    auto owner = [&](int32_t side) -> engine_process& {
+        return engines[side == game.kaltora_side ? 0 : 1];
+    };
+    auto fail = [&](const std::string& why) {
+        r.error = why;
+        for (engine_process& e : engines) stop_engine(e);
+        return r;
+    };
+    std::string why;
+    const std::vector<std::string>* argvs[2] = {&kaltora, &other};
+    for (int k = 0; k < 2; k++)
+        if (!start_engine(engines[k], *argvs[k], why)) return fail(engines[k].label + ": " + why);
+    for (engine_process& e : engines)
+        for (const char* command : {"protocol_version", "boardsize 8", "clear_board"})
+            if (!tell(e, command, timeout_s, why)) return fail(why);
+    for (int32_t m : game.opening) {
+        std::string command =
+            std::string("play ") + colour_name(g.side) + " " + upper(square_name(m));
+        for (engine_process& e : engines)
+            if (!tell(e, command, timeout_s, why)) return fail(why);
+        g.make_move(m);
+        r.moves += square_name(m);
+    }
+    for (;;) {
+        if (g.count_moves() == 0) {
+            g.side = opponent(g.side);
+            if (g.count_moves() == 0) break;
+            // Passes are implied, as Quarry implies them: the same colour moves again.
+            r.passes++;
+        }
+        engine_process& mover = owner(g.side);
+        engine_process& watcher = owner(opponent(g.side));
+        gtp_reply reply;
+        double ms = 0;
+        std::string command = std::string("genmove ") + colour_name(g.side);
+        if (!ask(mover, command, timeout_s, reply, why, &ms)) return fail(why);
+        mover.think_ms += ms;
+        mover.thinks++;
+        if (!reply.ok)
+            return fail(mover.label + ": refused " + quoted(command) + ": " + quoted(reply.text));
+        int32_t square = judge_genmove(g, reply.text, why);
+        if (square < 0) return fail(mover.label + ": " + why + " after " + r.moves);
+        std::string colour = colour_name(g.side);
+        g.make_move(square);
+        r.moves += square_name(square);
+        if (!tell(watcher, "play " + colour + " " + upper(square_name(square)), timeout_s, why))
+            return fail(why);
+    }
+    int32_t dark_lead = g.dark_count - g.light_count;
+    r.kaltora_lead = game.kaltora_side == DARK ? dark_lead : -dark_lead;
+    // Both must agree with the referee on the result, when they give one: the disc difference,
+    // or the difference with the empty squares given to the winner as Othello's rules count.
+    int32_t empties = 64 - g.dark_count - g.light_count;
+    int32_t counted = dark_lead > 0 ? dark_lead + empties : dark_lead < 0 ? dark_lead - empties : 0;
+    for (engine_process& e : engines) {
+        gtp_reply reply;
+        if (!ask(e, "final_score", timeout_s, reply, why)) return fail(why);
+        int said;
+        if (reply.ok && (!read_score(reply.text, said) || (said != dark_lead && said != counted)))
+            return fail(e.label + ": final_score " + quoted(reply.text) + ", but the board has " +
+                        std::to_string(g.dark_count) + "-" + std::to_string(g.light_count));
+    }
+    // A fault that shows only at the end, a crash or a sanitizer's report, fails the game too.
+    for (engine_process& e : engines) {
+        if (!tell(e, "quit", timeout_s, why)) return fail(why);
+        close(e.to);
+        e.to = -1;
+        int status = await_exit(e, timeout_s);
+        if (status == -1)
+            return fail(e.label + ": still running " +
+                        std::to_string(static_cast<long>(timeout_s)) + " s after quit");
+        if (status != 0) return fail(e.label + ": " + exit_text(status) + " after quit");
+    }
+    r.finished = true;
+    for (int k = 0; k < 2; k++) {
+        r.think_ms[k] = engines[k].think_ms;
+        r.thinks[k] = engines[k].thinks;
+    }
+    return r;
+}
+
+const char* LEVEL_NAMES[] = {"", "Level one", "Level two", "Level three"};
+
+// A game's result through a pipe, from the process that played it.
+std::string encode(const game_result& r) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%d %d %d %.3f %ld %.3f %ld %s\n", r.finished ? 1 : 0,
+                  r.kaltora_lead, r.passes, r.think_ms[0], r.thinks[0], r.think_ms[1], r.thinks[1],
+                  r.moves.empty() ? "-" : r.moves.c_str());
+    return line + r.error;
+}
+
+game_result decode(const std::string& text) {
+    game_result r;
+    int finished = 0;
+    char moves[200] = "";
+    if (std::sscanf(text.c_str(), "%d %d %d %lf %ld %lf %ld %199s", &finished, &r.kaltora_lead,
+                    &r.passes, &r.think_ms[0], &r.thinks[0], &r.think_ms[1], &r.thinks[1],
+                    moves) != 8) {
+        r.error = "the process playing the game died";
+        return r;
+    }
+    r.finished = finished != 0;
+    r.moves = std::string(moves) == "-" ? "" : moves;
+    size_t nl = text.find('\n');
+    r.error = nl == std::string::npos ? "" : text.substr(nl + 1);
+    if (!r.finished && r.error.empty()) r.error = "the process playing the game died";
+    return r;
+}
+
+struct running_game {
+    pid_t pid;
+    int from;
+    size_t index;
+    std::string text;
+};
+
+std::string joined(const std::vector<std::string>& argv) {
+    std::string s;
+    for (const std::string& a : argv) s += (s.empty() ? "" : " ") + a;
+    return s;
+}
+
+}  // namespace
+
+int cmd_match(std::vector<std::string> args) {
+    constexpr long MOST_SEED = 4294967295L;
+    auto dashes = std::find(args.begin(), args.end(), "--");
+    if (dashes == args.end() || dashes + 1 == args.end())
+        return refuse("match needs -- and the opponent's command line after its options");
+    std::vector<std::string> other(dashes + 1, args.end());
+    args.erase(dashes, args.end());
+    tool_options options;
+    options.number("--level", 1, 3).number("--seed", 1, MOST_SEED);
+    options.number("--openings", 1, 60).number("--jobs", 1, 256).number("--timeout", 1, 86400);
+    options.flag("--list");
+    if (int status = options.take(args)) return status;
+    long level = options.value("--level", 1);
+    double timeout_s = static_cast<double>(options.value("--timeout", 60));
+    size_t jobs = static_cast<size_t>(options.value("--jobs", 1));
+    bool list = options.given("--list");
+    std::vector<std::vector<int32_t>> openings = distinct_openings(4);
+    openings.resize(static_cast<size_t>(options.value("--openings", 60)));
+    std::vector<match_game> games;
+    for (const std::vector<int32_t>& o : openings)
+        for (int32_t side : {DARK, LIGHT}) games.push_back({o, side});
+    long seed = options.value("--seed", 0);
+    if (seed > MOST_SEED - static_cast<long>(games.size() - 1))
+        return refuse("--seed S needs S + games - 1 <= " + std::to_string(MOST_SEED));
+
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return refuse(std::string("cannot find this program: ") + std::strerror(errno));
+    self[n] = 0;
+    if (int status = unwritable_output()) return status;
+
+    std::vector<game_result> results(games.size());
+    std::vector<running_game> running;
+    size_t next = 0, done = 0;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    while (done < games.size()) {
+        while (running.size() < jobs && next < games.size()) {
+            int fds[2];
+            if (pipe2(fds, O_CLOEXEC) != 0) return refuse("cannot make a pipe");
+            pid_t parent = getpid();
+            pid_t pid = fork();
+            if (pid < 0) return refuse("cannot fork");
+            if (pid == 0) {
+                // A match stopped early takes its games, and so their engines, with it.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent) _exit(1);
+                signal(SIGPIPE, SIG_IGN);  // an engine that has gone is reported, not fatal
+                std::vector<std::string> kaltora = {self, "gtp", "--level", std::to_string(level)};
+                if (seed) {
+                    kaltora.push_back("--seed");
+                    kaltora.push_back(std::to_string(seed + static_cast<long>(next)));
+                }
+                std::string text = encode(play_match_game(games[next], kaltora, other, timeout_s));
+                ssize_t ignored = write(fds[1], text.data(), text.size());
+                (void)ignored;
+                _exit(0);
+            }
+            close(fds[1]);
+            running.push_back({pid, fds[0], next++, ""});
+        }
+        std::vector<pollfd> polls;
+        for (running_game& r : running) polls.push_back({r.from, POLLIN, 0});
+        if (poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR) return refuse("poll");
+        for (size_t k = running.size(); k-- > 0;) {
+            if (!(polls[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            running_game& r = running[k];
+            char buffer[4096];
+            ssize_t got = read(r.from, buffer, sizeof buffer);
+            if (got > 0) {
+                r.text.append(buffer, static_cast<size_t>(got));
+                continue;
+            }
+            close(r.from);
+            waitpid(r.pid, nullptr, 0);
+            results[r.index] = decode(r.text);
+            const match_game& game = games[r.index];
+            const game_result& res = results[r.index];
+            std::string where = "game " + std::to_string(r.index + 1) + " (" +
+                                opening_text(game.opening) + ", Kaltora " +
+                                (game.kaltora_side == DARK ? "black" : "white") + ")";
+            if (!res.finished)
+                std::fprintf(stderr, "kaltora-engine: match: %s: %s\n", where.c_str(),
+                             res.error.c_str());
+            else if (list)
+                std::printf("%s: %+d, %d passes, %s\n", where.c_str(), res.kaltora_lead, res.passes,
+                            res.moves.c_str());
+            running.erase(running.begin() + static_cast<long>(k));
+            done++;
+        }
+    }
+
+    long wins = 0, draws = 0, losses = 0, errors = 0, lead = 0, with_pass = 0;
+    double ms[2] = {0, 0};
+    long thinks[2] = {0, 0};
+    for (const game_result& r : results) {
+        if (!r.finished) {
+            errors++;
+            continue;
+        }
+        wins += r.kaltora_lead > 0;
+        draws += r.kaltora_lead == 0;
+        losses += r.kaltora_lead < 0;
+        lead += r.kaltora_lead;
+        with_pass += r.passes > 0;
+        for (int k = 0; k < 2; k++) ms[k] += r.think_ms[k], thinks[k] += r.thinks[k];
+    }
+    long played = wins + draws + losses;
+    std::printf("Kaltora %s against %s\n", LEVEL_NAMES[level], joined(other).c_str());
+    std::printf("%5s %5s %5s %6s %7s %6s %8s %8s %6s %6s\n", "games", "wins", "draws", "losses",
+                "score", "discs", "ms/move", "ms/move", "passes", "errors");
+    std::printf("%5s %5s %5s %6s %7s %6s %8s %8s %6s %6s\n", "", "", "", "", "", "", "Kaltora",
+                "opponent", "", "");
+    auto per = [](double total, long count) { return count ? total / count : 0.0; };
+    std::printf("%5ld %5ld %5ld %6ld %6.1f%% %+6.1f %8.1f %8.1f %6ld %6ld\n",
+                static_cast<long>(games.size()), wins, draws, losses,
+                per(100.0 * (wins + draws / 2.0), played), per(lead, played), per(ms[0], thinks[0]),
+                per(ms[1], thinks[1]), with_pass, errors);
+    if (int status = lost_output()) return status;
+    return errors ? 1 : 0;
+}

@@ -1,0 +1,305 @@
+#include "nboard.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "board.h"
+#include "choice.h"
+#include "position.h"
+#include "search.h"
+#include "tool_commands.h"
+
+namespace {
+
+const char* const START_SQUARES =
+    "---------------------------OX------XO---------------------------";
+
+const char* level_name(int32_t level) {
+    return level == 1 ? "Level one" : level == 2 ? "Level two" : "Level three";
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "F5", "f5/1.00/2.5" or "PA": the square, 0 for a pass, -1 if it is none.
+int32_t move_square(const std::string& text) {
+    std::string m = upper(text.substr(0, text.find('/')));
+    if (m == "PA") return 0;
+    if (m == "PASS") return -1;
+    return parse_vertex(m) > 0 ? parse_vertex(m) : -1;
+}
+
+// Plays the record's moves from `first` on, as clicks; "" or why the record is no game.
+std::string replay(session_game& g, const ggf_game& record, size_t first, bool& pass_owed) {
+    for (size_t k = first; k < record.moves.size(); k++) {
+        const session_move& m = record.moves[k];
+        std::string which = "move " + std::to_string(k + 1) + " ";
+        if (m.square == 0) {
+            if (!g.passed(m.side) || g.over()) return which + "passes where a move is legal";
+            pass_owed = false;
+            continue;
+        }
+        if (!g.to_move(m.side)) return which + "is played out of turn";
+        if (!g.legal(m.square)) return which + vertex_name(m.square) + " is not legal";
+        g.person_move(m.square);
+        pass_owed = !g.history.empty() && g.history.back().square == 0;
+    }
+    return "";
+}
+
+// Sets up the record's start: the game's own start as Game -> New does, any other as given.
+std::string set_start(session_game& g, const ggf_game& record, bool& pass_owed) {
+    pass_owed = false;
+    if (record.squares == START_SQUARES && record.side == 'X') {
+        g.new_game();
+        return "";
+    }
+    std::string error;
+    if (!set_position(g.game, record.squares + " " + record.side, error)) return error;
+    g.history.clear();
+    int32_t first = g.game.side;
+    g.game.next_turn();
+    if (g.game.running && g.game.side != first) {
+        g.history.push_back({first, 0});
+        pass_owed = true;
+    }
+    return "";
+}
+
+struct replay_job {
+    session_game* game;
+    const ggf_game* record;
+};
+
+std::string replay_in_child(void* data) {
+    replay_job& job = *static_cast<replay_job*>(data);
+    bool owed;
+    std::string error = set_start(*job.game, *job.record, owed);
+    return error.empty() ? replay(*job.game, *job.record, 0, owed) : error;
+}
+
+struct hint_job {
+    session_game* game;
+    int count;
+};
+
+// One line per move, the best first: each move searched as the level would search the
+// position, one ply less below it.
+std::string hints_in_child(void* data) {
+    hint_job& job = *static_cast<hint_job*>(data);
+    rev_board& g = job.game->game;
+    search_plan plan = plan_for(job.game->level, 64 - g.discs);
+    if (plan.mode == 0) plan = plan_for(job.game->level, 56);
+    int32_t moves[64];
+    int32_t n = list_moves(g, moves);
+    std::vector<std::pair<int32_t, int32_t>> scored;  // value, square
+    for (int32_t k = 0; k < n; k++) {
+        g.make_move(moves[k]);
+        search_mode = plan.mode;
+        move_stack[0].square = -1;
+        int32_t value = -g.search(plan.depth - 1, -plan.beta, -plan.alpha);
+        g.undo_move();
+        scored.push_back({value, moves[k]});
+    }
+    // Stable: equal values keep the order of square_order, the search's own tie-break.
+    for (size_t i = 1; i < scored.size(); i++)
+        for (size_t j = i; j > 0 && scored[j].first > scored[j - 1].first; j--)
+            std::swap(scored[j], scored[j - 1]);
+    std::string depth = plan.mode == MODE_EXACT ? "100%"
+                        : plan.mode == MODE_WLD ? "100%W"
+                                                : std::to_string(plan.depth);
+    std::string out;
+    for (size_t k = 0; k < scored.size() && static_cast<int>(k) < job.count; k++)
+        out += "search " + vertex_name(scored[k].second) + " " + std::to_string(scored[k].first) +
+               " 0 " + depth + "\n";
+    return out;
+}
+
+}  // namespace
+
+bool parse_ggf(const std::string& text, ggf_game& game, std::string& error) {
+    game = ggf_game{};
+    bool board_seen = false;
+    for (size_t k = 0; k < text.size(); k++) {
+        if (text[k] != '[') continue;
+        size_t t = k;
+        while (t > 0 && std::isupper(static_cast<unsigned char>(text[t - 1]))) t--;
+        std::string tag = text.substr(t, k - t), value;
+        size_t e = k + 1;
+        for (; e < text.size() && text[e] != ']'; e++) {
+            if (text[e] == '\\' && e + 1 < text.size()) e++;
+            value += text[e];
+        }
+        if (e >= text.size()) {
+            error = "tag " + tag + " is not closed";
+            return false;
+        }
+        k = e;
+        if (tag == "BO") {
+            std::string cells;
+            for (char c : value)
+                if (!std::isspace(static_cast<unsigned char>(c))) cells += c;
+            if (cells.size() < 1 || cells[0] != '8') {
+                error = "board is not 8 by 8";
+                return false;
+            }
+            cells.erase(0, 1);
+            if (cells.size() != 65) {
+                error = "board must be 64 squares and the side to move";
+                return false;
+            }
+            for (size_t s = 0; s < 65; s++) {
+                char c = cells[s];
+                if (c != '*' && c != 'O' && (c != '-' || s == 64)) {
+                    error = "board holds " + quoted(std::string(1, c));
+                    return false;
+                }
+                cells[s] = c == '*' ? 'X' : c;
+            }
+            game.squares = cells.substr(0, 64);
+            game.side = cells[64];
+            board_seen = true;
+        } else if (tag == "B" || tag == "W") {
+            int32_t square = move_square(value);
+            if (square < 0) {
+                error = "move " + quoted(value) + " is no square";
+                return false;
+            }
+            game.moves.push_back({tag == "B" ? DARK : LIGHT, square});
+        }
+    }
+    if (!board_seen) error = "no board (BO) in the record";
+    return board_seen;
+}
+
+nboard_session::nboard_session(session_game& game)
+    : game(game), history_start(std::string(START_SQUARES) + 'X') {}
+
+std::string nboard_session::me() const { return std::string("Kaltora ") + level_name(game.level); }
+
+void nboard_session::set_game(const std::string& ggf, std::string& err) {
+    ggf_game record;
+    std::string error;
+    if (!parse_ggf(ggf, record, error)) {
+        err += "kaltora-engine: set game refused, the last game kept: " + error + "\n";
+        return;
+    }
+    replay_job job{&game, &record};
+    std::string found;
+    if (!in_child(replay_in_child, &job, found)) found = "cannot check the record now";
+    if (!found.empty()) {
+        err += "kaltora-engine: set game refused, the last game kept: " + found + "\n";
+        return;
+    }
+    // The same game with moves added: those moves only, so the game goes on as the window's
+    // would; anything else starts it anew.
+    std::vector<session_move> played;
+    for (const session_move& m : game.history)
+        if (m.square != 0) played.push_back(m);
+    size_t k = 0, real = 0;
+    bool same_start = history_start == record.squares + record.side;
+    for (; same_start && k < record.moves.size() && real < played.size(); k++) {
+        const session_move& m = record.moves[k];
+        if (m.square == 0) continue;
+        if (m.side != played[real].side || m.square != played[real].square) break;
+        real++;
+    }
+    if (!same_start || real < played.size()) {
+        set_start(game, record, pass_owed);
+        history_start = record.squares + record.side;
+        k = 0;
+    }
+    replay(game, record, k, pass_owed);
+}
+
+void nboard_session::move(const std::string& text, std::string& err) {
+    int32_t square = move_square(text);
+    if (square == 0) {
+        if (pass_owed) {
+            pass_owed = false;
+            return;
+        }
+        if (!game.over()) err += "kaltora-engine: move PA refused: the side to move can move\n";
+        return;
+    }
+    if (square < 0 || !game.legal(square)) {
+        err += "kaltora-engine: move " + quoted(text) + " refused: not a legal move\n";
+        return;
+    }
+    game.person_move(square);
+    pass_owed = game.history.back().square == 0;
+}
+
+void nboard_session::take(const std::string& line, std::string& out, std::string& err) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    if (command == "nboard") {
+        in >> version;
+        out += "set myname " + me() + "\n";
+    } else if (command == "set") {
+        std::string what;
+        in >> what;
+        if (what == "depth") {
+            long depth = 0;
+            if (in >> depth && depth > 0) {
+                // Level L searches 7 - L plies in the midgame.
+                game.level = depth >= 6 ? 1 : depth == 5 ? 2 : 3;
+                out += "set myname " + me() + "\n";
+            }
+        } else if (what == "game") {
+            std::string rest;
+            std::getline(in, rest);
+            set_game(rest, err);
+        }
+    } else if (command == "move") {
+        std::string m;
+        if (in >> m) move(m, err);
+    } else if (version == 1 && move_square(command) >= 0) {
+        move(command, err);  // the first version sends a bare move
+    } else if (command == "go") {
+        out += "status " + me() + " is thinking\n";
+        std::string reply;
+        if (pass_owed || game.over()) {
+            reply = "PA";
+        } else {
+            move_choice c = choose_move(game.game, game.level);
+            char tail[64];
+            if (c.mode == MODE_EXACT)
+                std::snprintf(tail, sizeof tail, "/%d/%.3f", c.value, c.ms / 1000);
+            else
+                std::snprintf(tail, sizeof tail, "//%.3f", c.ms / 1000);
+            char stats[64];
+            std::snprintf(stats, sizeof stats, "nodestats %llu %.3f\n",
+                          static_cast<unsigned long long>(c.nodes), c.ms / 1000);
+            out += stats;
+            reply = vertex_name(c.square) + tail;
+        }
+        out += "=== " + reply + "\nstatus " + me() + " is waiting\n";
+    } else if (command == "hint") {
+        long count = 1;
+        in >> count;
+        out += "status " + me() + " is thinking\n";
+        if (!pass_owed && !game.over() && count > 0) {
+            hint_job job{&game, static_cast<int>(std::min(count, 64L))};
+            std::string lines;
+            if (in_child(hints_in_child, &job, lines)) out += lines;
+        }
+        out += "status " + me() + " is waiting\n";
+    } else if (command == "ping") {
+        std::string n;
+        in >> n;
+        if (!n.empty() && n.size() <= 18 && n.find_first_not_of("0123456789") == std::string::npos)
+            out += "pong " + n + "\n";
+    } else if (command == "learn") {
+        out += "status " + me() + " is learning\nlearned\n";
+    } else if (command == "quit") {
+        quit = true;
+    }
+}

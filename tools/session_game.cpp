@@ -1,0 +1,163 @@
+#include "session_game.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+
+#include "board.h"
+
+namespace {
+
+move_choice last_choice;
+void keep_choice(const move_choice& c) { last_choice = c; }
+
+}  // namespace
+
+void session_game::new_game() {
+    game.dark_level = game.light_level = 0;  // the session asks for each computer move
+    history.clear();
+    game.new_game();
+}
+
+bool session_game::over() const { return game.running == 0; }
+
+bool session_game::to_move(int32_t side) const { return game.running && game.side == side; }
+
+bool session_game::passed(int32_t side) const {
+    if (over()) return true;
+    return !history.empty() && history.back().side == side && history.back().square == 0;
+}
+
+int32_t session_game::moves_of(int32_t side) const {
+    rev_board probe = game;
+    probe.side = side;
+    return probe.count_moves();
+}
+
+bool session_game::legal(int32_t square) const {
+    return game.running && square > 0 && !on_frame(square) &&
+           game.is_legal_move(column_of(square), row_of(square), game.side);
+}
+
+void session_game::after_move(int32_t mover) {
+    history.push_back({mover, square_order[game.discs - 1]});
+    game.next_turn();
+    if (game.running && game.side == mover) history.push_back({opponent(mover), 0});
+}
+
+void session_game::person_move(int32_t square) {
+    int32_t mover = game.side;
+    game.play(column_of(square), row_of(square));
+    after_move(mover);
+}
+
+move_choice session_game::computer_move() {
+    int32_t mover = game.side, before = game.discs;
+    void (*kept)(const move_choice&) = on_choice;
+    on_choice = keep_choice;
+    game.computer_move(level);
+    on_choice = kept;
+    if (game.discs > before) after_move(mover);
+    return last_choice;
+}
+
+bool session_game::undo() {
+    size_t k = history.size();
+    while (k > 0 && history[k - 1].square == 0) k--;
+    if (k == 0) return false;
+    history.resize(k - 1);
+    game.undo_move();
+    game.running = 1;
+    game.sync_cells();
+    return true;
+}
+
+std::string vertex_name(int32_t square) {
+    if (square == 0) return "pass";
+    return std::string(1, char('A' + column_of(square))) + char('1' + row_of(square));
+}
+
+int32_t parse_vertex(const std::string& text) {
+    std::string t;
+    for (char c : text) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (t == "pass") return 0;
+    if (t.size() != 2 || t[0] < 'a' || t[0] > 'h' || t[1] < '1' || t[1] > '8') return -1;
+    return square_index(t[0] - 'a', t[1] - '1');
+}
+
+int32_t parse_colour(const std::string& text) {
+    std::string t;
+    for (char c : text) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (t == "black" || t == "b") return DARK;
+    if (t == "white" || t == "w") return LIGHT;
+    return 0;
+}
+
+bool read_input_line(std::string& line, size_t most, bool& too_long) {
+    line.clear();
+    too_long = false;
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n') {
+        if (line.size() < most)
+            line += static_cast<char>(c);
+        else
+            too_long = true;
+    }
+    return c != EOF || !line.empty() || too_long;
+}
+
+std::string board_picture() {
+    std::string out = "  A B C D E F G H\n";
+    for (int32_t y = 0; y < 8; y++) {
+        out += char('1' + y);
+        for (int32_t x = 0; x < 8; x++) {
+            int32_t v = board[square_index(x, y)];
+            out += ' ';
+            out += v == DARK ? '*' : v == LIGHT ? 'O' : '.';
+        }
+        out += ' ';
+        out += char('1' + y);
+        out += '\n';
+    }
+    return out + "  A B C D E F G H";
+}
+
+bool in_child(std::string (*work)(void*), void* data, std::string& out) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        std::string text = work(data);
+        for (size_t done = 0; done < text.size();) {
+            ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) _exit(1);
+            done += static_cast<size_t>(n);
+        }
+        _exit(0);  // nothing of the parent's buffers or exit handlers runs twice
+    }
+    close(fds[1]);
+    out.clear();
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

@@ -1,0 +1,63 @@
+// The one game of a protocol session (GTP, NBoard), played move for move as the window plays
+// a person against the computer.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "choice.h"
+
+class rev_board;
+
+struct session_move {
+    int32_t side;    // DARK or LIGHT
+    int32_t square;  // board index, 0 for a pass
+};
+
+// The other side's moves are made as a click makes them and the computer's are its choice on
+// the same record, each followed by the window's turn change, so every search sees the state
+// that the game's earlier searches left. Passes are recorded when the turn change makes them.
+class session_game {
+public:
+    explicit session_game(rev_board& game) : game(game) {}
+
+    rev_board& game;
+    int32_t level = 1;  // the computer's level, 1-3
+    std::vector<session_move> history;
+
+    void new_game();  // as Game -> New: the level stays, the random opening is seeded anew
+    bool over() const;
+    bool to_move(int32_t side) const;  // the game runs and it is that side's turn
+    // The side has no move now: the game is over, or the turn change has just passed it.
+    bool passed(int32_t side) const;
+    bool legal(int32_t square) const;  // for the side to move
+    // A legal move of the side to move, made as a click makes it.
+    void person_move(int32_t square);
+    // The computer's choice for the side to move, played; the choice as the search left it.
+    move_choice computer_move();
+    // Takes back the last real move and the passes after it; false when there is none.
+    bool undo();
+    int32_t moves_of(int32_t side) const;  // legal moves that side would have now
+
+private:
+    void after_move(int32_t mover);
+};
+
+// "D3" for a board index, "pass" for 0: the protocols' spelling.
+std::string vertex_name(int32_t square);
+// A board index from "d3" or "D3", 0 for "pass" in any case, -1 for anything else.
+int32_t parse_vertex(const std::string& text);
+// DARK for black or b, LIGHT for white or w, in any case; 0 for anything else.
+int32_t parse_colour(const std::string& text);
+
+// Reads one line of standard input without its end; a line longer than `most` bytes is read
+// to its end but kept cut, and `too_long` says so. False at end of input.
+bool read_input_line(std::string& line, size_t most, bool& too_long);
+
+// The board as rows 1-8 under the column letters, * for Dark, O for Light, . empty.
+std::string board_picture();
+
+// Runs `work` in a forked copy of this process and returns what it returned, so a search for
+// an answer that must not change the game (a hint, a regression move) leaves no trace in the
+// engine state or the random sequence. False if the copy could not be made or died.
+bool in_child(std::string (*work)(void*), void* data, std::string& out);
