@@ -202,7 +202,8 @@ bool run_until(const std::function<bool()>& pred, double guard_seconds) {
 }
 
 bool board_idle() {
-    return the_board->game.anim_step == 0 && !Fl::has_timeout(animation_tick, the_board);
+    return the_board->game.anim_step == 0 && !Fl::has_timeout(animation_tick, the_board) &&
+           !computer_thinking();
 }
 
 bool run_until_idle(double guard_seconds) { return run_until(board_idle, guard_seconds); }

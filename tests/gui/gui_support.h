@@ -77,7 +77,7 @@ void click(Fl_Window* w, int x, int y);
 
 // Runs the event loop until pred() holds or the guard expires; returns pred().
 bool run_until(const std::function<bool()>& pred, double guard_seconds = 60);
-// No animation running and no tick pending.
+// No animation running, no tick pending, and the computer not thinking.
 bool board_idle();
 bool run_until_idle(double guard_seconds = 60);
 

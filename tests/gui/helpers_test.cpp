@@ -1,8 +1,11 @@
-// The computer's endgame searches in helper processes, through the real window and timers:
-// whole games are the same with and without them, move for move and array for array; helpers
-// run only before the computer's endgame searches against a person, and Game/New, a level
-// change, Exit and closing the window leave none behind.
+// The computer's turns in helper processes, through the real window and timers: whole games are
+// the same with and without them, move for move and array for array, against a person, between
+// two computers and through passes; helpers run only for the computer's turns and the endgame
+// replies prepared for a person, the window takes no press while the computer thinks, and
+// Game/New, a level change, Exit and closing the window end every helper, a stopped one too.
+#include <dirent.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "background.h"
 #include "child_processes.h"
-#include "engine_snapshot.h"
+#include "choice.h"
+#include "helpers.h"
 #include "gui_fixture.h"
 #include "position.h"
 
@@ -23,45 +26,61 @@ int32_t level_of(const rev_board& g, int32_t side) {
     return side == DARK ? g.dark_level : side == LIGHT ? g.light_level : 0;
 }
 
-// Levels one, two and three search to the end from 18, 17 and 16 empty squares on.
+// Levels one, two and three search to the end from 18, 17 and 16 empty squares on, and play
+// at random from 57 empty squares up.
 bool endgame_search(int32_t level, int32_t empties) { return empties <= 19 - level; }
+bool random_move_at(int32_t empties) { return empties > 56; }
 
 // One game as it was played: the moves, and the whole engine state after each.
 struct game_record {
     std::string transcript;
     std::vector<engine_snapshot> states;
     long slow_replies = 0;     // the computer's endgame searches that answered a person's move
+    long computer_turns = 0;   // the computer's turns that searched (not at random)
     long prepared_rests = 0;   // the person's turns at which the replies were being prepared
     int most_prepared = 0;     // the most replies prepared at one of them
     std::string broken;        // the first time helpers ran when they should not
+    int passes = 0;            // moves of a side that moved last too
+    int32_t last_mover = 0;
 };
 
 game_record* recording = nullptr;
 bool person_moved_last = false;
+bool pressing = false;  // the test presses a square: a person's move, whatever the levels say
 
 void record_move() {
     rev_board& g = the_board->game;
+    int32_t mover = opponent(g.side);  // a move always hands the turn on
+    recording->passes += mover == recording->last_mover;
+    recording->last_mover = mover;
     recording->transcript += square_name(square_order[g.discs - 1]);
     recording->states.push_back(engine_snapshot::take(g));
     show_status();
 }
 
-// Where helpers may be alive: a person against the computer, with the computer's next search
-// an endgame one, and not while the computer's own move is being shown.
+// Where helpers may be alive: while the computer thinks; while a person's move is shown, for
+// the reply; at rest on a person's turn, before an endgame reply. Never after the end, never
+// without the computer, never while the computer's own move is being shown.
 void check_helpers(game_record& r, const char* when) {
     const rev_board& g = the_board->game;
-    if (background_jobs() == 0 || !r.broken.empty()) return;
+    if (helper_jobs() == 0 || !r.broken.empty()) return;
     int32_t mover = level_of(g, g.side), other = level_of(g, opponent(g.side));
     int32_t empties = 64 - g.discs;
     std::string why;
     if (g.running == 0)
         why = "after the end";
-    else if ((mover == 0) == (other == 0))
-        why = "without exactly one person";
+    else if (mover == 0 && other == 0)
+        why = "without the computer";
+    else if (computer_thinking())
+        why = mover == 0 ? "thinking on a person's turn" : "";
+    else if (mover != 0 && other != 0)
+        why = "between the computer's turns";
     else if (mover == 0 && g.anim_step != 0)
         why = "while the computer's move is shown";
-    else if (!endgame_search(mover == 0 ? other : mover, mover == 0 ? empties - 1 : empties))
-        why = "before a midgame search";
+    else if (mover == 0 && !endgame_search(other, empties - 1))
+        why = "before a midgame reply";
+    else if (mover != 0 && random_move_at(empties))
+        why = "before a random reply";
     if (!why.empty())
         r.broken = std::string("helpers ") + why + " (" + when + ", " + std::to_string(empties) +
                    " empties)";
@@ -73,7 +92,7 @@ protected:
     void restart(int32_t dark, int32_t light, int helpers) {
         main.close();
         fresh_engine();
-        set_background_limit(helpers);
+        set_helper_limit(helpers);
         open(dark, light);
     }
 
@@ -112,6 +131,8 @@ protected:
             if (computer_moved && person_moved_last &&
                 endgame_search(level_of(g, opponent(g.side)), 64 - g.discs + 1))
                 recording->slow_replies++;
+            if (computer_moved && !pressing && !random_move_at(64 - g.discs + 1))
+                recording->computer_turns++;
             person_moved_last = !computer_moved;
             record_move();
         };
@@ -133,10 +154,10 @@ protected:
             int32_t computer = level_of(g, opponent(g.side));
             if (computer != 0 && endgame_search(computer, 64 - g.discs - 1)) {
                 int32_t legal[64];
-                EXPECT_EQ(background_jobs(), background_limit() > 0 ? list_moves(g, legal) : 0)
+                EXPECT_EQ(helper_jobs(), helper_limit() > 0 ? list_moves(g, legal) : 0)
                     << "a reply prepared for each of the person's moves";
                 r.prepared_rests++;
-                r.most_prepared = std::max(r.most_prepared, background_jobs());
+                r.most_prepared = std::max(r.most_prepared, helper_jobs());
             }
             if (think > 0) run_until([&r] {
                     check_helpers(r, "the person's thinking");
@@ -148,7 +169,9 @@ protected:
                 ADD_FAILURE() << "a running game at rest offers no move";
                 break;
             }
+            pressing = true;
             press_index(square);
+            pressing = false;
             check_helpers(r, "the person's move");
         }
         main.window->after_draw = nullptr;
@@ -160,7 +183,7 @@ protected:
         EXPECT_EQ(helped.transcript, plain.transcript);
         ASSERT_EQ(helped.states.size(), plain.states.size());
         for (size_t k = 0; k < plain.states.size(); k++)
-            ASSERT_EQ(snapshot_difference(helped.states[k], plain.states[k]), "")
+            ASSERT_EQ(first_difference(helped.states[k], plain.states[k]), "")
                 << "after move " << k + 1 << " of " << plain.transcript;
     }
 };
@@ -184,7 +207,7 @@ TEST_P(SameGame, WithAndWithoutHelpers) {
     restart(c.dark, c.light, 0);
     game_record plain = play(0, 0);
     ASSERT_EQ(game().running, 0);
-    EXPECT_EQ(background_stats.started, 0);
+    EXPECT_EQ(helper_stats().started, 0);
     EXPECT_EQ(plain.broken, "");
 
     restart(c.dark, c.light, c.helpers);
@@ -193,11 +216,11 @@ TEST_P(SameGame, WithAndWithoutHelpers) {
     EXPECT_EQ(helped.broken, "");
     expect_same_game(plain, helped);
     EXPECT_GT(helped.slow_replies, 3);
-    EXPECT_EQ(background_stats.served, helped.slow_replies);
-    EXPECT_EQ(background_stats.fell_back, 0);
+    EXPECT_EQ(helper_stats().served, helped.computer_turns) << "every search in a helper";
+    EXPECT_EQ(helper_stats().died + helper_stats().joined + helper_stats().in_window, 0);
     EXPECT_GT(helped.prepared_rests, 3);
     EXPECT_GT(helped.most_prepared, 3) << "the person had a choice of moves";
-    EXPECT_TRUE(background_pids().empty());
+    EXPECT_TRUE(helper_pids().empty());
     EXPECT_EQ(final_display_fault(), "");
 }
 
@@ -211,19 +234,170 @@ INSTANTIATE_TEST_SUITE_P(
                       run_case{"ComputerDarkLevelOne", 1, 0, 0.1, 0, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// People on both sides, or the computer on both: no helper ever starts.
-TEST_F(Helpers, NoneWithoutAPersonAgainstTheComputer) {
+// People on both sides: no helper ever starts.
+TEST_F(Helpers, NoneBetweenPeople) {
     restart(0, 0, -1);
     game_record people = play(0, 0);
     EXPECT_EQ(game().running, 0);
-    EXPECT_EQ(background_stats.started, 0);
+    EXPECT_EQ(helper_stats().started, 0);
     EXPECT_EQ(people.broken, "");
+}
 
-    restart(3, 3, -1);
-    new_game_cb(nullptr, nullptr);
-    the_board->animate = false;
-    ASSERT_TRUE(run_until([this] { return game().running == 0 && board_idle(); }, 240));
-    EXPECT_EQ(background_stats.started, 0);
+// What the engine tool's play prints for one game: the moves, a space, the count.
+std::string tool_game(int32_t dark, int32_t light, unsigned seed) {
+    std::string command = std::string("'") + ENGINE_TOOL + "' play --dark " +
+                          std::to_string(dark) + " --light " + std::to_string(light) +
+                          " --seed " + std::to_string(seed);
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return "cannot run " + command;
+    char line[512] = {};
+    std::string out = std::fgets(line, sizeof line, p) ? line : "";
+    pclose(p);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+class ComputerGame : public Helpers, public ::testing::WithParamInterface<int32_t> {
+protected:
+    // A new game with the computer on both sides, as Game/New starts it, to its end.
+    game_record play_itself(int32_t level, int helpers) {
+        restart(level, level, helpers);
+        game_record r;
+        recording = &r;
+        game().on_status = record_move;
+        main.window->after_draw = [&r] { check_helpers(r, "a redraw"); };
+        the_board->animate = false;
+        new_game_cb(nullptr, nullptr);
+        EXPECT_TRUE(run_until([this, &r] {
+            check_helpers(r, "a turn of the loop");
+            return game().running == 0 && board_idle();
+        }, 240));
+        main.window->after_draw = nullptr;
+        recording = nullptr;
+        r.transcript += " " + std::to_string(game().dark_count) + "-" +
+                        std::to_string(game().light_count);
+        return r;
+    }
+};
+
+// The computer against itself in the window, its turns in helpers: the game the engine tool
+// plays for the same levels and seed, and state for state the game without helpers.
+TEST_P(ComputerGame, IsTheEngineToolsGame) {
+    int32_t level = GetParam();
+    game_record plain = play_itself(level, 0);
+    EXPECT_EQ(helper_stats().started, 0);
+    game_record helped = play_itself(level, -1);
+    EXPECT_EQ(helped.broken, "");
+    EXPECT_EQ(helped.transcript, tool_game(level, level, fixed_seed));
+    expect_same_game(plain, helped);
+    // Both players' random opening moves are made in the window, every later pair in one helper.
+    EXPECT_GT(helper_stats().served, 10);
+    EXPECT_EQ(helper_stats().started, helper_stats().served);
+    EXPECT_EQ(final_display_fault(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ComputerGame, ::testing::Values(1, 2, 3));
+
+// The descriptors in /proc/PID/fd of a process, as "fd -> target".
+std::vector<std::string> descriptors(pid_t pid) {
+    std::vector<std::string> out;
+    std::string dir = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return {"?"};
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        char target[256] = {};
+        ssize_t n = readlink((dir + "/" + e->d_name).c_str(), target, sizeof target - 1);
+        out.push_back(std::string(e->d_name) + " -> " + (n > 0 ? target : "?"));
+    }
+    closedir(d);
+    return out;
+}
+
+// The computer's turn at 18 empty squares, handed to a helper that is then stopped from
+// outside: the window takes no press meanwhile, the helper holds no descriptor of the window's,
+// and after the helper's patience a fresh one plays the turn the game plays without helpers.
+TEST_F(Helpers, StoppedHelperWhileTheComputerThinks) {
+    uint32_t state = 41;
+    std::string position;
+    rev_board scratch;
+    do
+        position = random_position(scratch, 18, state);
+    while (position.back() != 'O');
+    auto light_to_move = [&] {
+        std::string error;
+        EXPECT_TRUE(set_position(game(), position, error)) << error;
+        game().sync_cells();
+        the_board->show_cells_at_once();
+    };
+    restart(0, 1, 0);
+    light_to_move();
+    computer_turn_in_window();
+    engine_snapshot plain = engine_snapshot::take(game());
+
+    restart(0, 1, -1);
+    set_helper_patience(300);
+    light_to_move();
+    computer_turn_in_window();
+    ASSERT_TRUE(computer_thinking());
+    std::vector<pid_t> pids = helper_pids();
+    ASSERT_EQ(pids.size(), 1u);
+    kill(pids[0], SIGSTOP);
+    std::vector<std::string> held;
+    for (int k = 0; k < 100 && held.size() != 1; k++) {
+        held = descriptors(pids[0]);
+        if (held.size() != 1) {
+            kill(pids[0], SIGCONT), usleep(1000), kill(pids[0], SIGSTOP);
+        }
+    }
+    EXPECT_EQ(held.size(), 1u) << ::testing::PrintToString(held);
+    std::array<int32_t, 64> before = cells_now();
+    for (int32_t index : {square_order[game().discs], square_order[63]})
+        press_index(index);
+    EXPECT_EQ(cells_now(), before) << "no press is taken while the computer thinks";
+    ASSERT_TRUE(run_until([] { return !computer_thinking(); }, 30));
+    EXPECT_EQ(helper_stats().joined, 1);
+    EXPECT_TRUE(gone(pids[0]));
+    EXPECT_EQ(first_difference(engine_snapshot::take(game()), plain), "");
+}
+
+// A person who must pass: the computer moves again at once, in a helper, and the game is the
+// one without helpers. Dark plays the move that leaves it fewest moves, so it soon must pass.
+TEST_F(Helpers, PassesAgainstTheComputer) {
+    auto play_passing = [this](int helpers) -> game_record {
+        restart(0, 1, helpers);
+        game_record r;
+        recording = &r;
+        game().on_status = record_move;
+        the_board->animate = false;
+        new_game_cb(nullptr, nullptr);
+        for (int moves = 0; moves < 64 && game().running; moves++) {
+            EXPECT_TRUE(run_until(board_idle));
+            rev_board& g = game();
+            if (g.running == 0) break;
+            int32_t legal[64], best = 0, fewest = 99;
+            int32_t n = list_moves(g, legal);
+            for (int32_t i = 0; i < n; i++) {
+                engine_snapshot at = engine_snapshot::take(g);
+                g.make_move(legal[i]);
+                g.side = DARK;
+                if (g.count_moves() < fewest) fewest = g.count_moves(), best = legal[i];
+                at.restore(g);
+            }
+            if (best == 0) {
+                ADD_FAILURE() << "a running game at rest offers no move";
+                break;
+            }
+            press_index(best);
+        }
+        recording = nullptr;
+        return r;
+    };
+    game_record plain = play_passing(0);
+    game_record helped = play_passing(-1);
+    EXPECT_GT(helped.passes, 0) << "Dark had to pass: " << helped.transcript;
+    expect_same_game(plain, helped);
+    EXPECT_GT(helper_stats().served, 10);
 }
 
 struct stop_case {
@@ -252,8 +426,8 @@ protected:
         game().light_level = 1;
         game().sync_cells();
         the_board->show_cells_at_once();
-        plan_background(game());
-        return background_pids();
+        plan_helpers(game());
+        return helper_pids();
     }
 
     // The action, with helpers at work or none, then the next game played to its end.
