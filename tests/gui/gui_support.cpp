@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -213,6 +214,16 @@ void take_over_ticks() { Fl::remove_timeout(animation_tick); }
 void tick_once() {
     animation_tick(the_board);
     take_over_ticks();
+}
+
+bool await_computer(double guard_seconds) {
+    // Short waits, so that the move's first tick, 0.01 s after it, is not run here.
+    auto t0 = std::chrono::steady_clock::now();
+    while (computer_thinking() &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::duration<double>(guard_seconds))
+        Fl::wait(0.001);
+    take_over_ticks();
+    return !computer_thinking();
 }
 
 std::vector<rgb8> board_pixels() {

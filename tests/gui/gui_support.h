@@ -84,6 +84,9 @@ bool run_until_idle(double guard_seconds = 60);
 // Stops the timer so the test can call animation_tick itself, one tick at a time.
 void take_over_ticks();
 void tick_once();
+// For a test that drives the ticks: runs the event loop until the computer's turn, handed to
+// a helper, has been played, and takes over the ticks its move has started.
+bool await_computer(double guard_seconds = 60);
 
 // The Options window's columns, a column's radio button for a level, and a click on it.
 constexpr int LIGHTS = 0, DARKS = 1;
