@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-
 Fl_RevBoard* the_board = nullptr;
 Fl_Output* message_line = nullptr;
 Fl_Box* score_box = nullptr;

@@ -310,7 +310,8 @@ int helpers_from(const char* value, int processors) {
 }
 
 int helper_limit() {
-    if (helpers.limit < 0) helpers.limit = helpers_from(std::getenv("KALTORA_HELPERS"), processors());
+    if (helpers.limit < 0)
+        helpers.limit = helpers_from(std::getenv("KALTORA_HELPERS"), processors());
     return helpers.limit;
 }
 

@@ -59,10 +59,10 @@ void helper_readable(int fd);
 void pump_helpers(int timeout_ms);
 
 struct helper_counts {
-    long started = 0;   // helpers forked
-    long served = 0;    // turns taken from a helper's result
-    long died = 0;      // helpers that ended without their result
-    long joined = 0;    // fresh helpers started beside a silent one
+    long started = 0;    // helpers forked
+    long served = 0;     // turns taken from a helper's result
+    long died = 0;       // helpers that ended without their result
+    long joined = 0;     // fresh helpers started beside a silent one
     long in_window = 0;  // turns played by computer_turn after helpers kept dying
 };
 const helper_counts& helper_stats();

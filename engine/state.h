@@ -12,10 +12,21 @@
 // Every process-wide variable a game or a search reads or writes, as X(name); a snapshot holds
 // each under its own name and type. The rest of the engine's variables are in
 // ENGINE_VARIABLES_LEFT_OUT (state.cpp), each with the reason.
-#define ENGINE_STATE(X)                                                                 \
-    X(board) X(square_order) X(flip_stack) X(flip_top) X(seed_fixed) X(fixed_seed)      \
-        X(move_stack) X(move_top) X(search_mode) X(move_stack_high) X(search_nodes)     \
-            X(search_node_limit)
+// clang-format off
+#define ENGINE_STATE(X) \
+    X(board)            \
+    X(square_order)     \
+    X(flip_stack)       \
+    X(flip_top)         \
+    X(seed_fixed)       \
+    X(fixed_seed)       \
+    X(move_stack)       \
+    X(move_top)         \
+    X(search_mode)      \
+    X(move_stack_high)  \
+    X(search_nodes)     \
+    X(search_node_limit)
+// clang-format on
 // The game record's part of a position: its owner's, not the process's, but a search reads it
 // and a move changes it.
 #define RECORD_STATE(X) X(side) X(discs) X(dark_count) X(light_count) X(running) X(cells)

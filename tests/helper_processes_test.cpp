@@ -2,8 +2,6 @@
 // plays by itself, move for move and array for array; a result for another position is never
 // used; a helper that dies or stops is replaced; helpers hold nothing but their pipe and die
 // when they are not wanted.
-#include "helpers.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -19,6 +17,7 @@
 
 #include "child_processes.h"
 #include "choice.h"
+#include "helpers.h"
 #include "position.h"
 #include "test_support.h"
 
@@ -48,7 +47,8 @@ protected:
         log.events.clear();
         auto t0 = std::chrono::steady_clock::now();
         while (!take_turn(game)) {
-            if (std::chrono::steady_clock::now() - t0 > std::chrono::duration<double>(guard_seconds))
+            if (std::chrono::steady_clock::now() - t0 >
+                std::chrono::duration<double>(guard_seconds))
                 return false;
             pump_helpers(20);
         }
@@ -83,16 +83,16 @@ TEST_F(HelperProcesses, HelperTurnIsThePlainTurn) {
     uint32_t state = 4;
     struct Case {
         int32_t level, other, empties;
-    } cases[] = {{1, 0, 18}, {1, 0, 17}, {1, 0, 16}, {1, 0, 12}, {2, 0, 17}, {2, 0, 15},
-                 {3, 0, 16}, {3, 0, 14}, {3, 0, 5},  {1, 0, 30}, {1, 0, 2},  {2, 3, 20},
-                 {1, 1, 17}, {3, 3, 40}};
+    } cases[] = {{1, 0, 18}, {1, 0, 17}, {1, 0, 16}, {1, 0, 12}, {2, 0, 17},
+                 {2, 0, 15}, {3, 0, 16}, {3, 0, 14}, {3, 0, 5},  {1, 0, 30},
+                 {1, 0, 2},  {2, 3, 20}, {1, 1, 17}, {3, 3, 40}};
     std::vector<std::string> positions;
     for (const Case& c : cases) positions.push_back(random_position(game, c.empties, state));
     int pairs = 0;
     for (size_t i = 0; i < positions.size(); i++) {
         const Case& c = cases[i];
-        std::string where = positions[i] + " levels " + std::to_string(c.level) + "/" +
-                            std::to_string(c.other);
+        std::string where =
+            positions[i] + " levels " + std::to_string(c.level) + "/" + std::to_string(c.other);
         set(positions[i]);
         levels(c.level, c.other);
         // Earlier turns leave their traces in the move stack and the order; so do these.
@@ -207,7 +207,8 @@ TEST_F(HelperProcesses, AnotherPositionsTurnIsNotTaken) {
          [](rev_board&) { std::swap(square_order[62], square_order[63]); }},
         {"a key left in the move stack",
          [](rev_board&) { move_stack[MOVE_STACK_SIZE - 1].score ^= 1; }},
-        {"another level", [](rev_board& g) { (g.side == DARK ? g.dark_level : g.light_level) = 2; }},
+        {"another level",
+         [](rev_board& g) { (g.side == DARK ? g.dark_level : g.light_level) = 2; }},
         {"the other side the computer's too",
          [](rev_board& g) { (g.side == DARK ? g.light_level : g.dark_level) = 3; }},
         {"a disc turned",
@@ -331,7 +332,8 @@ TEST_F(HelperProcesses, HelperHoldsOnlyItsPipe) {
             usleep(1000);
             kill(pid, SIGSTOP);
         }
-        ASSERT_EQ(held.size(), 1u) << "helper " << pid << " holds " << ::testing::PrintToString(held);
+        ASSERT_EQ(held.size(), 1u)
+            << "helper " << pid << " holds " << ::testing::PrintToString(held);
         EXPECT_NE(held[0].find("pipe:["), std::string::npos) << held[0];
     }
     cancel_helpers();
@@ -355,8 +357,8 @@ TEST_F(HelperProcesses, CancelLeavesNoHelper) {
     EXPECT_NE(children_in_proc(), "");
     auto t0 = std::chrono::steady_clock::now();
     cancel_helpers();
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("cancel: %zu helpers killed and reaped in %.2f ms\n", pids.size(), ms);
     for (pid_t pid : pids) EXPECT_TRUE(gone(pid)) << pid;
     EXPECT_EQ(children_in_proc(), "");
@@ -416,16 +418,42 @@ TEST(HelperCount, FromTheEnvironment) {
         const char* value;
         int processors, want;
     } cases[] = {
-        {nullptr, 15, 14}, {nullptr, 2, 1},   {nullptr, 1, 1},    {nullptr, 200, 64},
-        {"3", 15, 3},      {" 3", 15, 3},     {"3 ", 15, 3},      {"\t3\t", 15, 3},
-        {"007", 15, 7},    {"0", 15, 0},      {"64", 15, 64},     {"65", 15, 64},
-        {"99999999999999999999999", 15, 64},  {"", 15, 0},        {"  ", 15, 0},
-        {"+3", 15, 0},     {"-1", 15, 0},     {"1e3", 15, 0},     {"0x10", 15, 0},
-        {"3.5", 15, 0},    {"3 4", 15, 0},    {"three", 15, 0},   {"3\n", 15, 0},
+        {nullptr, 15, 14},
+        {nullptr, 2, 1},
+        {nullptr, 1, 1},
+        {nullptr, 200, 64},
+        {"3", 15, 3},
+        {" 3", 15, 3},
+        {"3 ", 15, 3},
+        {"\t3\t", 15, 3},
+        {"007", 15, 7},
+        {"0", 15, 0},
+        {"64", 15, 64},
+        {"65", 15, 64},
+        {"99999999999999999999999", 15, 64},
+        {"", 15, 0},
+        {"  ", 15, 0},
+        {"+3", 15, 0},
+        {"-1", 15, 0},
+        {"1e3", 15, 0},
+        {"0x10", 15, 0},
+        {"3.5", 15, 0},
+        {"3 4", 15, 0},
+        {"three", 15, 0},
+        {"3\n", 15, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(helpers_from(c.value, c.processors), c.want)
             << (c.value ? "'" + std::string(c.value) + "'" : "unset") << " on " << c.processors;
+    // The same through the environment, as the game reads it.
+    for (const Case& c : cases) {
+        if (c.value == nullptr) continue;
+        setenv("KALTORA_HELPERS", c.value, 1);
+        set_helper_limit(-1);
+        EXPECT_EQ(helper_limit(), c.want) << "KALTORA_HELPERS='" << c.value << "'";
+    }
+    unsetenv("KALTORA_HELPERS");
+    set_helper_limit(-1);
 }
 
 }  // namespace

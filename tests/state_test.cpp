@@ -2,14 +2,14 @@
 // objdump lists them, is either in engine_snapshot or left out of it for a stated reason. A
 // variable added to the engine and to neither list would make games with helpers differ from
 // games without them, unseen; this test names it.
+#include "state.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
-
-#include "state.h"
 
 namespace {
 

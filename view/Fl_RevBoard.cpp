@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 
-
 namespace {
 
 // The game stays playable without pictures, so a bad strip is only worth one line on stderr.
@@ -158,8 +157,7 @@ void Fl_RevBoard::draw() {
 
 int Fl_RevBoard::handle(int event) {
     if (event != FL_PUSH) return 0;
-    if (game.anim_step != 0 || game.running == 0 || animation_handing_over() ||
-        computer_thinking())
+    if (game.anim_step != 0 || game.running == 0 || animation_handing_over() || computer_thinking())
         return 1;
     int dx = Fl::event_x() - x(), dy = Fl::event_y() - y();
     // Presses come only from inside the widget, but a stray one must not index off the board.

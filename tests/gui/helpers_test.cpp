@@ -3,20 +3,23 @@
 // two computers and through passes; helpers run only for the computer's turns and the endgame
 // replies prepared for a person, the window takes no press while the computer thinks, and
 // Game/New, a level change, Exit and closing the window end every helper, a stopped one too.
+#include "helpers.h"
+
 #include <dirent.h>
 #include <signal.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "child_processes.h"
 #include "choice.h"
-#include "helpers.h"
 #include "gui_fixture.h"
 #include "position.h"
 
@@ -35,12 +38,12 @@ bool random_move_at(int32_t empties) { return empties > 56; }
 struct game_record {
     std::string transcript;
     std::vector<engine_snapshot> states;
-    long slow_replies = 0;     // the computer's endgame searches that answered a person's move
-    long computer_turns = 0;   // the computer's turns that searched (not at random)
-    long prepared_rests = 0;   // the person's turns at which the replies were being prepared
-    int most_prepared = 0;     // the most replies prepared at one of them
-    std::string broken;        // the first time helpers ran when they should not
-    int passes = 0;            // moves of a side that moved last too
+    long slow_replies = 0;    // the computer's endgame searches that answered a person's move
+    long computer_turns = 0;  // the computer's turns that searched (not at random)
+    long prepared_rests = 0;  // the person's turns at which the replies were being prepared
+    int most_prepared = 0;    // the most replies prepared at one of them
+    std::string broken;       // the first time helpers ran when they should not
+    int passes = 0;           // moves of a side that moved last too
     int32_t last_mover = 0;
 };
 
@@ -159,10 +162,13 @@ protected:
                 r.prepared_rests++;
                 r.most_prepared = std::max(r.most_prepared, helper_jobs());
             }
-            if (think > 0) run_until([&r] {
-                    check_helpers(r, "the person's thinking");
-                    return false;
-                }, think);
+            if (think > 0)
+                run_until(
+                    [&r] {
+                        check_helpers(r, "the person's thinking");
+                        return false;
+                    },
+                    think);
             the_board->animate = 64 - g.discs <= animated_from;
             int32_t square = person_move(person);
             if (square <= 0) {
@@ -224,15 +230,14 @@ TEST_P(SameGame, WithAndWithoutHelpers) {
     EXPECT_EQ(final_display_fault(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, SameGame,
-    ::testing::Values(run_case{"LevelOneNoThinking", 0, 1, 0, 0, -1},
-                      run_case{"LevelOneThinking", 0, 1, 0.2, 0, -1},
-                      run_case{"LevelOneAnimatedEndgame", 0, 1, 0, 20, -1},
-                      run_case{"LevelTwoTwoHelpers", 0, 2, 0.05, 0, 2},
-                      run_case{"LevelThreeOneHelper", 0, 3, 0.05, 0, 1},
-                      run_case{"ComputerDarkLevelOne", 1, 0, 0.1, 0, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, SameGame,
+                         ::testing::Values(run_case{"LevelOneNoThinking", 0, 1, 0, 0, -1},
+                                           run_case{"LevelOneThinking", 0, 1, 0.2, 0, -1},
+                                           run_case{"LevelOneAnimatedEndgame", 0, 1, 0, 20, -1},
+                                           run_case{"LevelTwoTwoHelpers", 0, 2, 0.05, 0, 2},
+                                           run_case{"LevelThreeOneHelper", 0, 3, 0.05, 0, 1},
+                                           run_case{"ComputerDarkLevelOne", 1, 0, 0.1, 0, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // People on both sides: no helper ever starts.
 TEST_F(Helpers, NoneBetweenPeople) {
@@ -245,9 +250,8 @@ TEST_F(Helpers, NoneBetweenPeople) {
 
 // What the engine tool's play prints for one game: the moves, a space, the count.
 std::string tool_game(int32_t dark, int32_t light, unsigned seed) {
-    std::string command = std::string("'") + ENGINE_TOOL + "' play --dark " +
-                          std::to_string(dark) + " --light " + std::to_string(light) +
-                          " --seed " + std::to_string(seed);
+    std::string command = std::string("'") + ENGINE_TOOL + "' play --dark " + std::to_string(dark) +
+                          " --light " + std::to_string(light) + " --seed " + std::to_string(seed);
     FILE* p = popen(command.c_str(), "r");
     if (p == nullptr) return "cannot run " + command;
     char line[512] = {};
@@ -268,14 +272,16 @@ protected:
         main.window->after_draw = [&r] { check_helpers(r, "a redraw"); };
         the_board->animate = false;
         new_game_cb(nullptr, nullptr);
-        EXPECT_TRUE(run_until([this, &r] {
-            check_helpers(r, "a turn of the loop");
-            return game().running == 0 && board_idle();
-        }, 240));
+        EXPECT_TRUE(run_until(
+            [this, &r] {
+                check_helpers(r, "a turn of the loop");
+                return game().running == 0 && board_idle();
+            },
+            240));
         main.window->after_draw = nullptr;
         recording = nullptr;
-        r.transcript += " " + std::to_string(game().dark_count) + "-" +
-                        std::to_string(game().light_count);
+        r.transcript +=
+            " " + std::to_string(game().dark_count) + "-" + std::to_string(game().light_count);
         return r;
     }
 };
@@ -314,51 +320,149 @@ std::vector<std::string> descriptors(pid_t pid) {
     return out;
 }
 
-// The computer's turn at 18 empty squares, handed to a helper that is then stopped from
-// outside: the window takes no press meanwhile, the helper holds no descriptor of the window's,
-// and after the helper's patience a fresh one plays the turn the game plays without helpers.
-TEST_F(Helpers, StoppedHelperWhileTheComputerThinks) {
+// A position at 18 empty squares with Light, Level one, to move.
+std::string light_at_18() {
     uint32_t state = 41;
     std::string position;
     rev_board scratch;
-    do
-        position = random_position(scratch, 18, state);
+    do position = random_position(scratch, 18, state);
     while (position.back() != 'O');
-    auto light_to_move = [&] {
+    return position;
+}
+
+class StoppedHelper : public Helpers {
+protected:
+    // The position on the board and the computer's turn handed over, as at the end of an
+    // animation; with helpers, the one doing it stopped from outside, and its pid.
+    pid_t think_at(const std::string& position, int helpers, double patience_ms = 0) {
+        restart(0, 1, helpers);
+        set_helper_patience(patience_ms);
         std::string error;
         EXPECT_TRUE(set_position(game(), position, error)) << error;
         game().sync_cells();
         the_board->show_cells_at_once();
-    };
-    restart(0, 1, 0);
-    light_to_move();
-    computer_turn_in_window();
+        computer_turn_in_window();
+        if (helpers == 0) return 0;
+        EXPECT_TRUE(computer_thinking());
+        std::vector<pid_t> pids = helper_pids();
+        EXPECT_EQ(pids.size(), 1u);
+        if (pids.size() != 1) return 0;
+        kill(pids[0], SIGSTOP);
+        return pids[0];
+    }
+};
+
+// The computer's turn handed to a helper that is then stopped from outside: the window takes
+// no press meanwhile, the helper holds no descriptor of the window's (its X connection
+// included), and after the helper's patience a fresh one plays the turn the game plays
+// without helpers.
+TEST_F(StoppedHelper, AFreshOnePlaysTheTurn) {
+    std::string position = light_at_18();
+    think_at(position, 0);
     engine_snapshot plain = engine_snapshot::take(game());
 
-    restart(0, 1, -1);
-    set_helper_patience(300);
-    light_to_move();
-    computer_turn_in_window();
-    ASSERT_TRUE(computer_thinking());
-    std::vector<pid_t> pids = helper_pids();
-    ASSERT_EQ(pids.size(), 1u);
-    kill(pids[0], SIGSTOP);
+    pid_t pid = think_at(position, -1, 300);
+    ASSERT_GT(pid, 0);
     std::vector<std::string> held;
     for (int k = 0; k < 100 && held.size() != 1; k++) {
-        held = descriptors(pids[0]);
+        held = descriptors(pid);
         if (held.size() != 1) {
-            kill(pids[0], SIGCONT), usleep(1000), kill(pids[0], SIGSTOP);
+            kill(pid, SIGCONT), usleep(1000), kill(pid, SIGSTOP);
         }
     }
     EXPECT_EQ(held.size(), 1u) << ::testing::PrintToString(held);
     std::array<int32_t, 64> before = cells_now();
-    for (int32_t index : {square_order[game().discs], square_order[63]})
-        press_index(index);
+    int32_t legal = first_legal_square();
+    ASSERT_GT(legal, 0);
+    press_index(legal);
     EXPECT_EQ(cells_now(), before) << "no press is taken while the computer thinks";
     ASSERT_TRUE(run_until([] { return !computer_thinking(); }, 30));
     EXPECT_EQ(helper_stats().joined, 1);
-    EXPECT_TRUE(gone(pids[0]));
+    EXPECT_TRUE(gone(pid));
     EXPECT_EQ(first_difference(engine_snapshot::take(game()), plain), "");
+}
+
+// Game/Exit while the computer thinks and its helper is stopped: the window goes at once, and
+// the helper with it.
+TEST_F(StoppedHelper, ExitEndsTheGameAndTheHelper) {
+    pid_t pid = think_at(light_at_18(), -1);
+    ASSERT_GT(pid, 0);
+    const Fl_Menu_Item* exit_item = main.menu_bar->find_item("Game/Exit");
+    ASSERT_NE(exit_item, nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    main.menu_bar->picked(exit_item);
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("cancel: Game/Exit with a stopped helper thinking: the window gone in %.2f ms\n",
+                ms);
+    EXPECT_FALSE(main.window->shown());
+    EXPECT_TRUE(gone(pid));
+    EXPECT_FALSE(computer_thinking());
+}
+
+// Light can take h8, the last empty square, and Dark cannot.
+const std::string ONLY_LIGHT_H8 =
+    "OOOOOOOOOOOOOOOOOOOOOOOOOOOOXOOOOOOXOOOOOOOOOOOOOOOOOOOXOOOOOOX-";
+
+// When helpers run, from the game as it stands: the replies at rest before an endgame reply,
+// the reply itself while the person's move is shown (not a random one), nothing else.
+TEST_F(Helpers, PlanFollowsTheGame) {
+    enum expect { NONE, REPLIES, ONE };
+    struct Case {
+        const char* name;
+        int32_t empties;
+        int32_t mover_level, other_level;  // of the side to move and of the other side
+        int32_t anim_step;
+        int limit;
+        expect want;
+    } cases[] = {
+        {"person at rest, Level one next at 18", 19, 0, 1, 0, -1, REPLIES},
+        {"person at rest, Level one next at 19 (midgame)", 20, 0, 1, 0, -1, NONE},
+        {"person at rest, Level three next at 16", 17, 0, 3, 0, -1, REPLIES},
+        {"person at rest, Level three next at 17 (midgame)", 18, 0, 3, 0, -1, NONE},
+        {"the computer's move being shown", 19, 0, 1, -30, -1, NONE},
+        {"the person's move being shown, Level one at 18", 18, 1, 0, 29, -1, ONE},
+        {"the person's move being shown, Level one at 30", 30, 1, 0, 29, -1, ONE},
+        {"the person's move being shown, Level two at 17", 17, 2, 0, -30, -1, ONE},
+        {"the person's move being shown, a random reply", 57, 1, 0, 29, -1, NONE},
+        {"the computer to move at rest", 18, 1, 0, 0, -1, NONE},
+        {"two people", 16, 0, 0, 0, -1, NONE},
+        {"two computers", 16, 1, 1, 29, -1, NONE},
+        {"two computers at rest", 16, 1, 1, 0, -1, NONE},
+        {"helpers switched off", 19, 0, 1, 0, 0, NONE},
+    };
+    restart(0, 1, -1);
+    uint32_t state = 21;
+    for (const Case& c : cases) {
+        std::string error;
+        ASSERT_TRUE(set_position(game(), random_position(game(), c.empties, state), error));
+        (game().side == DARK ? game().dark_level : game().light_level) = c.mover_level;
+        (game().side == DARK ? game().light_level : game().dark_level) = c.other_level;
+        game().anim_step = c.anim_step;
+        set_helper_limit(c.limit);
+        plan_helpers(game());
+        int32_t moves[64];
+        int want = c.want == NONE ? 0 : c.want == ONE ? 1 : list_moves(game(), moves);
+        EXPECT_EQ(helpers_running() + helpers_queued(), want) << c.name;
+        cancel_helpers();
+    }
+    // A computer that must pass, and a game that has ended, ask for no search.
+    std::string error;
+    ASSERT_TRUE(set_position(game(), ONLY_LIGHT_H8 + " X", error)) << error;
+    game().dark_level = 1;
+    game().light_level = 0;
+    game().anim_step = -30;
+    set_helper_limit(-1);
+    plan_helpers(game());
+    EXPECT_EQ(helpers_running() + helpers_queued(), 0) << "the computer passes";
+    ASSERT_TRUE(set_position(game(), random_position(game(), 19, state), error));
+    game().dark_level = game().side == DARK ? 0 : 1;
+    game().light_level = game().side == DARK ? 1 : 0;
+    game().anim_step = 0;
+    game().running = 0;
+    plan_helpers(game());
+    EXPECT_EQ(helpers_running() + helpers_queued(), 0) << "no game running";
+    game().anim_step = 0;
 }
 
 // A person who must pass: the computer moves again at once, in a helper, and the game is the
@@ -407,7 +511,9 @@ struct stop_case {
 
 void PrintTo(const stop_case& c, std::ostream* os) { *os << c.name; }
 
-void pick(window_under_test& w, const char* item) { w.menu_bar->picked(w.menu_bar->find_item(item)); }
+void pick(window_under_test& w, const char* item) {
+    w.menu_bar->picked(w.menu_bar->find_item(item));
+}
 
 // The Options column of the side the computer plays.
 int computer_column() { return the_board->game.dark_level != 0 ? DARKS : LIGHTS; }
@@ -419,8 +525,7 @@ protected:
     std::vector<pid_t> person_thinking() {
         uint32_t state = 29;
         std::string error;
-        do
-            EXPECT_TRUE(set_position(game(), random_position(game(), 19, state), error)) << error;
+        do EXPECT_TRUE(set_position(game(), random_position(game(), 19, state), error)) << error;
         while (game().side != DARK);
         game().dark_level = 0;
         game().light_level = 1;
@@ -465,28 +570,27 @@ TEST_P(StopsHelpers, AndTheNextGameIsUnaffected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, StopsHelpers,
-    ::testing::Values(
-        stop_case{"GameNew", [](window_under_test& w) { pick(w, "Game/New"); }},
-        stop_case{"LevelToHuman",
-                  [](window_under_test& w) {
-                      pick(w, "Options");
-                      click_level(computer_column(), 0);
-                      click(options_window, 160, 212);  // Close
-                  }},
-        stop_case{"LevelTwo",
-                  [](window_under_test& w) {
-                      pick(w, "Options");
-                      click_level(computer_column(), 2);
-                      options_window->hide();
-                  }},
-        stop_case{"Exit", [](window_under_test& w) { pick(w, "Game/Exit"); }},
-        // The title bar's close button: FLTK's default callback hides the window, the event
-        // loop returns and main() destroys the window.
-        stop_case{"CloseWindow",
-                  [](window_under_test& w) {
-                      w.window->do_callback();
-                      w.close();
-                  }}),
+    ::testing::Values(stop_case{"GameNew", [](window_under_test& w) { pick(w, "Game/New"); }},
+                      stop_case{"LevelToHuman",
+                                [](window_under_test& w) {
+                                    pick(w, "Options");
+                                    click_level(computer_column(), 0);
+                                    click(options_window, 160, 212);  // Close
+                                }},
+                      stop_case{"LevelTwo",
+                                [](window_under_test& w) {
+                                    pick(w, "Options");
+                                    click_level(computer_column(), 2);
+                                    options_window->hide();
+                                }},
+                      stop_case{"Exit", [](window_under_test& w) { pick(w, "Game/Exit"); }},
+                      // The title bar's close button: FLTK's default callback hides the window, the
+                      // event loop returns and main() destroys the window.
+                      stop_case{"CloseWindow",
+                                [](window_under_test& w) {
+                                    w.window->do_callback();
+                                    w.close();
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
