@@ -307,30 +307,29 @@ std::vector<std::string> descriptors(pid_t pid) {
     return out;
 }
 
+// A search of about a second: a helper doing it is still there to be looked at.
+const std::string SLOW_LIGHT = "--X-O-X--XXXXXXX--XXXOOOXOXOXOOXXOOOOO--XXXXXOOO--XX-XX-OOO-X-X- O";
+
 // A helper keeps only its own pipe's write end: not the game's other descriptors (a file and
-// a socket here, the X connection in the window), nor the pipes of the helpers before it.
+// a socket here, the X connection in the window), nor the pipe of the helper before it.
 TEST_F(HelperProcesses, HelperHoldsOnlyItsPipe) {
     int file = open("/dev/null", O_RDONLY);  // without close-on-exec, as a library might
     int sockets[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
-    int32_t moves[64];
-    int32_t n = set_random(19, 31, moves);
-    ASSERT_GT(n, 2);
-    levels(0, 1);
-    set_helper_limit(n);
-    prepare_replies(game);
+    set(SLOW_LIGHT);
+    levels(1);
+    set_helper_patience(1);
+    ASSERT_TRUE(start_turn(game));
+    usleep(2000);
+    EXPECT_FALSE(take_turn(game)) << "a second helper joins the first, after its patience";
     std::vector<pid_t> pids = helper_pids();
-    ASSERT_EQ(pids.size(), static_cast<size_t>(n));
+    ASSERT_EQ(pids.size(), 2u);
     for (pid_t pid : pids) {
-        kill(pid, SIGSTOP);  // so that it cannot finish and leave before it is looked at
         std::vector<std::string> held;
         // The helper closes them right after it starts; it may not have got there yet.
-        for (int k = 0; k < 200; k++) {
+        for (int k = 0; k < 1000 && held.size() != 1; k++) {
             held = descriptors(pid);
-            if (held.size() == 1) break;
-            kill(pid, SIGCONT);
-            usleep(1000);
-            kill(pid, SIGSTOP);
+            if (held.size() != 1) usleep(1000);
         }
         ASSERT_EQ(held.size(), 1u)
             << "helper " << pid << " holds " << ::testing::PrintToString(held);
@@ -370,7 +369,7 @@ TEST_F(HelperProcesses, CancelLeavesNoHelper) {
 // A helper never outlives the game, even one that is killed: it dies with its parent. This
 // search takes about a second, far longer than the game below lives once it has started it.
 TEST_F(HelperProcesses, HelpersDieWithTheGame) {
-    set("--X-O-X--XXXXXXX--XXXOOOXOXOXOOXXOOOOO--XXXXXOOO--XX-XX-OOO-X-X- O");
+    set(SLOW_LIGHT);
     levels(1);
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // orphans come back to this process
     int fds[2];

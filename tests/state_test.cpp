@@ -14,7 +14,8 @@
 namespace {
 
 // The names of the variables in the archive's writable data, without their namespaces:
-// constants, functions, the compiler's own tables and guard variables are no state.
+// constants, functions, the compiler's and the sanitizers' own tables and guard variables are
+// no state.
 std::set<std::string> archive_variables(std::string& error) {
     std::set<std::string> names;
     std::string command = "objdump -t -C '" ENGINE_ARCHIVE "' 2>&1";
@@ -43,7 +44,8 @@ std::set<std::string> archive_variables(std::string& error) {
         name.erase(0, name.find_first_not_of(" \t"));
         if (!name.empty() && name.back() == '\n') name.pop_back();
         if (!writable || name.empty() || name == section || name.rfind("guard variable", 0) == 0 ||
-            name.rfind("typeinfo", 0) == 0 || name.rfind("vtable", 0) == 0 || name[0] == '.')
+            name.rfind("typeinfo", 0) == 0 || name.rfind("vtable", 0) == 0 || name[0] == '.' ||
+            name.rfind("__", 0) == 0)  // the sanitizers' own
             continue;
         for (bool more = true; more;) {
             more = false;
