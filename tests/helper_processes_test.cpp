@@ -62,6 +62,21 @@ protected:
         EXPECT_TRUE(helper_pids().empty()) << "a finished turn leaves no helper, " << where;
     }
 
+    // Level one to move in a random position: the state there and after the plain turn, which
+    // leaves the engine at `start` again.
+    struct plain_case {
+        engine_snapshot start, after;
+        std::vector<std::string> events;
+    };
+    plain_case level_one_at(int empties, uint32_t seed) {
+        set(random_position(game, empties, seed));
+        levels(1);
+        plain_case p;
+        p.start = engine_snapshot::take(game);
+        plain_turn(p.start, p.after, p.events);
+        return p;
+    }
+
     // A random position with `empties` empty squares; its moves into `moves`, and how many.
     int32_t set_random(int empties, uint32_t seed, int32_t moves[64]) {
         uint32_t state = seed;
@@ -238,14 +253,9 @@ TEST_F(HelperProcesses, AnotherPositionsTurnIsNotTaken) {
 // A helper that dies before it has written its result is replaced; after three deaths the turn
 // is played here. Either way the game gets the plain turn.
 TEST_F(HelperProcesses, DeadHelpersAreReplaced) {
-    uint32_t state = 9;
-    set(random_position(game, 18, state));
-    levels(1);
-    engine_snapshot start = engine_snapshot::take(game), after;
-    std::vector<std::string> events;
-    plain_turn(start, after, events);
+    plain_case plain = level_one_at(18, 9);
     for (int deaths : {1, 3}) {
-        start.restore(game);
+        plain.start.restore(game);
         helper_counts before = helper_stats();
         ASSERT_TRUE(start_turn(game));
         for (int k = 0; k < deaths; k++) {
@@ -263,19 +273,14 @@ TEST_F(HelperProcesses, DeadHelpersAreReplaced) {
         ASSERT_TRUE(finish_turn());
         EXPECT_EQ(helper_stats().died, before.died + deaths);
         EXPECT_EQ(helper_stats().in_window, before.in_window + (deaths == 3));
-        expect_plain(after, events, std::to_string(deaths) + " deaths");
+        expect_plain(plain.after, plain.events, std::to_string(deaths) + " deaths");
     }
 }
 
 // A helper stopped from outside holds nothing up for long: a fresh one joins it once it has
 // been silent past its patience, and the stopped one goes when the turn is taken.
 TEST_F(HelperProcesses, StoppedHelperIsJoinedByAFreshOne) {
-    uint32_t state = 9;
-    set(random_position(game, 17, state));
-    levels(1);
-    engine_snapshot start = engine_snapshot::take(game), after;
-    std::vector<std::string> events;
-    plain_turn(start, after, events);
+    plain_case plain = level_one_at(17, 9);
     set_helper_patience(200);
     ASSERT_TRUE(start_turn(game));
     std::vector<pid_t> stopped = helper_pids();
@@ -288,23 +293,7 @@ TEST_F(HelperProcesses, StoppedHelperIsJoinedByAFreshOne) {
     EXPECT_GE(ms, 190) << "the stopped helper had its patience";
     EXPECT_EQ(helper_stats().joined, 1);
     EXPECT_TRUE(gone(stopped[0]));
-    expect_plain(after, events, "after a stopped helper");
-}
-
-// The descriptors in /proc/PID/fd of a process, as "fd -> target".
-std::vector<std::string> descriptors(pid_t pid) {
-    std::vector<std::string> out;
-    std::string dir = "/proc/" + std::to_string(pid) + "/fd";
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return {"?"};
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        char target[256] = {};
-        ssize_t n = readlink((dir + "/" + e->d_name).c_str(), target, sizeof target - 1);
-        out.push_back(std::string(e->d_name) + " -> " + (n > 0 ? target : "?"));
-    }
-    closedir(d);
-    return out;
+    expect_plain(plain.after, plain.events, "after a stopped helper");
 }
 
 // A search of about a second: a helper doing it is still there to be looked at.

@@ -304,22 +304,6 @@ TEST_P(ComputerGame, IsTheEngineToolsGame) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ComputerGame, ::testing::Values(1, 2, 3));
 
-// The descriptors in /proc/PID/fd of a process, as "fd -> target".
-std::vector<std::string> descriptors(pid_t pid) {
-    std::vector<std::string> out;
-    std::string dir = "/proc/" + std::to_string(pid) + "/fd";
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return {"?"};
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        char target[256] = {};
-        ssize_t n = readlink((dir + "/" + e->d_name).c_str(), target, sizeof target - 1);
-        out.push_back(std::string(e->d_name) + " -> " + (n > 0 ? target : "?"));
-    }
-    closedir(d);
-    return out;
-}
-
 // A position at 18 empty squares with Light, Level one, to move.
 std::string light_at_18() {
     uint32_t state = 41;
