@@ -18,6 +18,6 @@ for mode in $modes; do
     pass) args=(--mode pass --think 0.3) ;;
     *) fail "unknown mode $mode" ;;
   esac
-  "$probe" "${args[@]}" --games "$games" --quiet -- "$game" 2>&1 | grep -E '^(freeze: |freeze_probe: )' |
-    grep -v '^freeze: game '
+  "$probe" "${args[@]}" --games "$games" --quiet -- "$game" 2>&1 |
+    grep -E '^(freeze: |freeze_probe: )' | grep -v '^freeze: game '
 done
