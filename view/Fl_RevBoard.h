@@ -55,8 +55,9 @@ long animation_hand_overs();
 // Makes the event loop report the helpers' pipes; the board does it once it is built.
 void use_helpers_in_window();
 // At the end of a hand-over: the computer's turn, if it is the computer's, in a helper;
-// otherwise the helpers the person's turn wants.
-void computer_turn_in_window();
+// otherwise the helpers the person's turn wants. With take_at_once, a result already there
+// (a reply prepared while the person thought) is played before it returns.
+void computer_turn_in_window(bool take_at_once = true);
 // The computer's turn is with a helper: the board takes no presses.
 bool computer_thinking();
 // Ends the turn's search and every helper: before a new game, and at the end.

@@ -62,7 +62,7 @@ void use_helpers_in_window() { watch_helper_pipes(watch_pipe); }
 
 bool computer_thinking() { return thinking; }
 
-void computer_turn_in_window() {
+void computer_turn_in_window(bool take_at_once) {
     rev_board& g = the_board->game;
     if (!computer_to_move(g)) return plan_helpers(g);
     if (opening(level_of(g, g.side), 64 - g.discs) || !start_turn(g)) {
@@ -71,7 +71,7 @@ void computer_turn_in_window() {
     }
     thinking = true;
     Fl::add_timeout(CHECK_EVERY, finish_cb);
-    try_finish();  // a prepared reply may be there already
+    if (take_at_once) try_finish();  // a prepared reply may be there already
 }
 
 void stop_thinking() {
@@ -82,9 +82,10 @@ void stop_thinking() {
 
 void levels_changed() {
     if (!thinking) return plan_helpers(the_board->game);
-    // The turn has not been played: it is decided again, with the levels as they are now.
+    // The turn has not been played: it is decided again, with the levels as they are now, and
+    // played from the event loop like any other.
     stop_thinking();
-    computer_turn_in_window();
+    computer_turn_in_window(false);
 }
 
 void plan_helpers(const rev_board& g) {

@@ -263,15 +263,23 @@ std::string tool_game(int32_t dark, int32_t light, unsigned seed) {
 
 class ComputerGame : public Helpers, public ::testing::WithParamInterface<int32_t> {
 protected:
-    // A new game with the computer on both sides, as Game/New starts it, to its end.
-    game_record play_itself(int32_t level, int helpers) {
-        restart(level, level, helpers);
+    // A game of the computer against itself to its end, after an opening of four moves
+    // ("d3c3f5e3") that people play: the X libraries draw from rand() too, at moments of their
+    // own, so the window's random opening need not be the engine tool's. The levels come into
+    // force with the last of them, as a level change in Options would make them.
+    game_record play_itself(int32_t level, int helpers, const std::string& opening) {
+        restart(0, 0, helpers);
         game_record r;
         recording = &r;
         game().on_status = record_move;
         main.window->after_draw = [&r] { check_helpers(r, "a redraw"); };
         the_board->animate = false;
         new_game_cb(nullptr, nullptr);
+        for (size_t k = 0; k + 1 < opening.size(); k += 2) {
+            EXPECT_TRUE(run_until(board_idle));
+            press_square(opening[k] - 'a', opening[k + 1] - '1');
+        }
+        game().dark_level = game().light_level = level;
         EXPECT_TRUE(run_until(
             [this, &r] {
                 check_helpers(r, "a turn of the loop");
@@ -287,16 +295,20 @@ protected:
 };
 
 // The computer against itself in the window, its turns in helpers: the game the engine tool
-// plays for the same levels and seed, and state for state the game without helpers.
+// plays for the same levels from the same opening, and state for state the game without
+// helpers.
 TEST_P(ComputerGame, IsTheEngineToolsGame) {
     int32_t level = GetParam();
-    game_record plain = play_itself(level, 0);
+    std::string tool = tool_game(level, level, 7);
+    ASSERT_GT(tool.size(), 8u) << tool;
+    std::string opening = tool.substr(0, 8);
+    game_record plain = play_itself(level, 0, opening);
     EXPECT_EQ(helper_stats().started, 0);
-    game_record helped = play_itself(level, -1);
+    game_record helped = play_itself(level, -1, opening);
     EXPECT_EQ(helped.broken, "");
-    EXPECT_EQ(helped.transcript, tool_game(level, level, fixed_seed));
+    EXPECT_EQ(helped.transcript, tool);
     expect_same_game(plain, helped);
-    // Both players' random opening moves are made in the window, every later pair in one helper.
+    // Every pair after the opening from one helper.
     EXPECT_GT(helper_stats().served, 10);
     EXPECT_EQ(helper_stats().started, helper_stats().served);
     EXPECT_EQ(final_display_fault(), "");
@@ -453,7 +465,9 @@ TEST_F(Helpers, PlanFollowsTheGame) {
 // one without helpers. Dark plays the move that leaves it fewest moves, so it soon must pass.
 TEST_F(Helpers, PassesAgainstTheComputer) {
     auto play_passing = [this](int helpers) -> game_record {
-        restart(0, 1, helpers);
+        // People play the random opening (the X libraries draw from rand() too), Level one
+        // Light from then on.
+        restart(0, 0, helpers);
         game_record r;
         recording = &r;
         game().on_status = record_move;
@@ -463,12 +477,13 @@ TEST_F(Helpers, PassesAgainstTheComputer) {
             EXPECT_TRUE(run_until(board_idle));
             rev_board& g = game();
             if (g.running == 0) break;
-            int32_t legal[64], best = 0, fewest = 99;
+            if (g.discs == 8) g.light_level = 1;
+            int32_t legal[64], best = 0, fewest = 99, mover = g.side;
             int32_t n = list_moves(g, legal);
             for (int32_t i = 0; i < n; i++) {
                 engine_snapshot at = engine_snapshot::take(g);
                 g.make_move(legal[i]);
-                g.side = DARK;
+                g.side = mover;
                 if (g.count_moves() < fewest) fewest = g.count_moves(), best = legal[i];
                 at.restore(g);
             }
