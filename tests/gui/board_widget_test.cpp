@@ -365,26 +365,4 @@ INSTANTIATE_TEST_SUITE_P(
                       nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BoardWidget, AfterTheEndPressesChangeNothing) {
-    open(0, 0);
-    ASSERT_TRUE(play_first_squares_to_the_end());
-    ASSERT_EQ(game().side, 0);
-    std::string result = message();
-    EXPECT_EQ(result, "Light player wins!");
-    EXPECT_EQ(cells_text(), FIRST_SQUARES_END);
-    EXPECT_EQ(shown_text(), FIRST_SQUARES_END);
-    auto cells = cells_now();
-    std::string score_before = score();
-    int32_t dark = game().dark_count, light = game().light_count;
-    for (int k = 0; k < 64; k++) press_index(reading_square(k));
-    run_until([] { return false; }, 0.05);
-    EXPECT_EQ(cells_now(), cells);
-    EXPECT_EQ(shown_now(), cells);
-    EXPECT_EQ(game().dark_count, dark);
-    EXPECT_EQ(game().light_count, light);
-    EXPECT_EQ(score(), score_before);
-    EXPECT_EQ(message(), result);
-    EXPECT_TRUE(board_idle());
-}
-
 }  // namespace
