@@ -4,7 +4,7 @@
 # Usage: freeze.sh PROBE GAME IMG_DIR [GAMES [THINK_SECONDS]]; needs an X display.
 set -euo pipefail
 probe=$1 game=$2 img=$3 games=${4:-2} think=${5:-1}
-. "$(dirname "$0")/x_helpers.sh"
+. "$(dirname "$0")/../tests/gui/x_helpers.sh"
 enter_game_dir "$img"
 for helpers in 0 ""; do
   KALTORA_HELPERS=$helpers "$probe" --games "$games" --think "$think" --quiet -- "$game" 2>&1 |
