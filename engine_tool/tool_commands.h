@@ -6,6 +6,10 @@
 
 class rev_board;
 
+// Called after each move of `play --check`, before the check, with the game and the move
+// counted from 1; only the tests' build of the tool sets it, to spoil what the check reads.
+extern void (*checked_move_hook)(rev_board& game, long game_number, long move_number);
+
 rev_board& tool_game();  // the tool's one record, with hooks that show nothing
 
 // Says on stderr, in one line, why the input is refused, and gives the exit status for that,
@@ -57,6 +61,9 @@ int lost_output();
 int unwritable_output();
 // "midgame", "exact", "wld", or "random" for the opening's random choice.
 const char* mode_name(int32_t mode);
+
+// The tool's whole command line but the program name; the exit status.
+int run_tool(std::vector<std::string> args);
 
 int cmd_play(std::vector<std::string> args);
 int cmd_bench(std::vector<std::string> args);
