@@ -13,8 +13,10 @@
 
 #include "board.h"
 #include "choice.h"
+#include "escape.h"
 #include "gtp.h"
 #include "nboard.h"
+#include "perft.h"
 #include "position.h"
 #include "search.h"
 #include "session_game.h"

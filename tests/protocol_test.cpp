@@ -8,6 +8,7 @@
 #include "board.h"
 #include "choice.h"
 #include "engine_snapshot.h"
+#include "escape.h"
 #include "gtp.h"
 #include "nboard.h"
 #include "position.h"
