@@ -137,8 +137,7 @@ void click_square(Display* d, Window win, int32_t index) {
     Window child;
     XTranslateCoordinates(d, win, DefaultRootWindow(d),
                           BOARD_X + SQUARE * column_of(index) + SQUARE / 2,
-                          BOARD_Y + SQUARE * row_of(index) + SQUARE / 2, &rx, &ry,
-                          &child);
+                          BOARD_Y + SQUARE * row_of(index) + SQUARE / 2, &rx, &ry, &child);
     test_input.motion(d, DefaultScreen(d), rx, ry, 0);
     test_input.button(d, 1, True, 0);
     test_input.button(d, 1, False, 0);
@@ -158,7 +157,7 @@ std::string read_board(Display* d, Window win) {
             for (int k = 0; k < 2; k++) {
                 unsigned long p = XGetPixel(img, SQUARE * col + (k ? 10 : 25), 0);
                 int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-                c[k] = b > 180 && r < 80 && g < 80 ? '-'
+                c[k] = b > 180 && r < 80 && g < 80     ? '-'
                        : r < 110 && g < 110 && b < 120 ? 'X'
                        : r > 170 && g > 170            ? 'O'
                                                        : '?';

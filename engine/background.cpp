@@ -66,7 +66,8 @@ bool write_all(int fd, const void* data, size_t size) {
 // from. It dies with the game, since the game is the only one that can use its result.
 // Its exit status: 0 with its result written, HELPER_ORPHAN when the game was gone before the
 // helper could tie its life to it, HELPER_UNHEARD when the game no longer reads the pipe.
-[[noreturn]] void helper_main(const rev_board& game, const helper_job& job, int fd, pid_t game_pid) {
+[[noreturn]] void helper_main(const rev_board& game, const helper_job& job, int fd,
+                              pid_t game_pid) {
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != game_pid) _exit(HELPER_ORPHAN);
     signal(SIGPIPE, SIG_IGN);
     rev_board g = game;
@@ -323,7 +324,8 @@ bool take_background_choice(rev_board& game, int32_t level, move_choice& c) {
             found = &job;
     }
     if (found != nullptr) read_job(*found, true);
-    bool usable = found != nullptr && found->state == HELPER_DONE && found->message.outcome.searched;
+    bool usable =
+        found != nullptr && found->state == HELPER_DONE && found->message.outcome.searched;
     if (usable) {
         const search_outcome& o = found->message.outcome;
         std::copy(o.square_order, o.square_order + 64, square_order);

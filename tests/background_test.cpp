@@ -228,8 +228,8 @@ TEST_F(Background, CancelLeavesNoHelper) {
     EXPECT_NE(children_in_proc(), "");
     auto t0 = std::chrono::steady_clock::now();
     cancel_background();
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::printf("cancel: %zu helpers killed and reaped in %.2f ms\n", pids.size(), ms);
     for (pid_t pid : pids) EXPECT_TRUE(gone(pid)) << pid;
     EXPECT_EQ(children_in_proc(), "");

@@ -30,10 +30,10 @@ bool endgame_search(int32_t level, int32_t empties) { return empties <= 19 - lev
 struct game_record {
     std::string transcript;
     std::vector<engine_snapshot> states;
-    long slow_replies = 0;     // the computer's endgame searches that answered a person's move
-    long prepared_rests = 0;   // the person's turns at which the replies were being prepared
-    int most_prepared = 0;     // the most replies prepared at one of them
-    std::string broken;        // the first time helpers ran when they should not
+    long slow_replies = 0;    // the computer's endgame searches that answered a person's move
+    long prepared_rests = 0;  // the person's turns at which the replies were being prepared
+    int most_prepared = 0;    // the most replies prepared at one of them
+    std::string broken;       // the first time helpers ran when they should not
 };
 
 game_record* recording = nullptr;
@@ -138,10 +138,13 @@ protected:
                 r.prepared_rests++;
                 r.most_prepared = std::max(r.most_prepared, background_jobs());
             }
-            if (think > 0) run_until([&r] {
-                    check_helpers(r, "the person's thinking");
-                    return false;
-                }, think);
+            if (think > 0)
+                run_until(
+                    [&r] {
+                        check_helpers(r, "the person's thinking");
+                        return false;
+                    },
+                    think);
             the_board->animate = 64 - g.discs <= animated_from;
             int32_t square = person_move(person);
             if (square <= 0) {
@@ -201,15 +204,14 @@ TEST_P(SameGame, WithAndWithoutHelpers) {
     EXPECT_EQ(final_display_fault(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, SameGame,
-    ::testing::Values(run_case{"LevelOneNoThinking", 0, 1, 0, 0, -1},
-                      run_case{"LevelOneThinking", 0, 1, 0.2, 0, -1},
-                      run_case{"LevelOneAnimatedEndgame", 0, 1, 0, 20, -1},
-                      run_case{"LevelTwoTwoHelpers", 0, 2, 0.05, 0, 2},
-                      run_case{"LevelThreeOneHelper", 0, 3, 0.05, 0, 1},
-                      run_case{"ComputerDarkLevelOne", 1, 0, 0.1, 0, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, SameGame,
+                         ::testing::Values(run_case{"LevelOneNoThinking", 0, 1, 0, 0, -1},
+                                           run_case{"LevelOneThinking", 0, 1, 0.2, 0, -1},
+                                           run_case{"LevelOneAnimatedEndgame", 0, 1, 0, 20, -1},
+                                           run_case{"LevelTwoTwoHelpers", 0, 2, 0.05, 0, 2},
+                                           run_case{"LevelThreeOneHelper", 0, 3, 0.05, 0, 1},
+                                           run_case{"ComputerDarkLevelOne", 1, 0, 0.1, 0, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // People on both sides, or the computer on both: no helper ever starts.
 TEST_F(Helpers, NoneWithoutAPersonAgainstTheComputer) {
@@ -233,7 +235,9 @@ struct stop_case {
 
 void PrintTo(const stop_case& c, std::ostream* os) { *os << c.name; }
 
-void pick(window_under_test& w, const char* item) { w.menu_bar->picked(w.menu_bar->find_item(item)); }
+void pick(window_under_test& w, const char* item) {
+    w.menu_bar->picked(w.menu_bar->find_item(item));
+}
 
 // The Options column of the side the computer plays.
 int computer_column() { return the_board->game.dark_level != 0 ? DARKS : LIGHTS; }
@@ -245,8 +249,7 @@ protected:
     std::vector<pid_t> person_thinking() {
         uint32_t state = 29;
         std::string error;
-        do
-            EXPECT_TRUE(set_position(game(), random_position(game(), 19, state), error)) << error;
+        do EXPECT_TRUE(set_position(game(), random_position(game(), 19, state), error)) << error;
         while (game().side != DARK);
         game().dark_level = 0;
         game().light_level = 1;
@@ -291,28 +294,27 @@ TEST_P(StopsHelpers, AndTheNextGameIsUnaffected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, StopsHelpers,
-    ::testing::Values(
-        stop_case{"GameNew", [](window_under_test& w) { pick(w, "Game/New"); }},
-        stop_case{"LevelToHuman",
-                  [](window_under_test& w) {
-                      pick(w, "Options");
-                      click_level(computer_column(), 0);
-                      click(options_window, 160, 212);  // Close
-                  }},
-        stop_case{"LevelTwo",
-                  [](window_under_test& w) {
-                      pick(w, "Options");
-                      click_level(computer_column(), 2);
-                      options_window->hide();
-                  }},
-        stop_case{"Exit", [](window_under_test& w) { pick(w, "Game/Exit"); }},
-        // The title bar's close button: FLTK's default callback hides the window, the event
-        // loop returns and main() destroys the window.
-        stop_case{"CloseWindow",
-                  [](window_under_test& w) {
-                      w.window->do_callback();
-                      w.close();
-                  }}),
+    ::testing::Values(stop_case{"GameNew", [](window_under_test& w) { pick(w, "Game/New"); }},
+                      stop_case{"LevelToHuman",
+                                [](window_under_test& w) {
+                                    pick(w, "Options");
+                                    click_level(computer_column(), 0);
+                                    click(options_window, 160, 212);  // Close
+                                }},
+                      stop_case{"LevelTwo",
+                                [](window_under_test& w) {
+                                    pick(w, "Options");
+                                    click_level(computer_column(), 2);
+                                    options_window->hide();
+                                }},
+                      stop_case{"Exit", [](window_under_test& w) { pick(w, "Game/Exit"); }},
+                      // The title bar's close button: FLTK's default callback hides the window, the
+                      // event loop returns and main() destroys the window.
+                      stop_case{"CloseWindow",
+                                [](window_under_test& w) {
+                                    w.window->do_callback();
+                                    w.close();
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
