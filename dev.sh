@@ -13,8 +13,8 @@ PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" build-essential dpkg-dev debhelper lintia
 # Quarry and GRhino for games against other programs.
 TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" pkg-config libgtest-dev libbenchmark-dev libpng-dev
   zlib1g-dev libcairo2-dev xvfb xauth xdotool x11-apps x11-utils imagemagick clang
-  libclang-rt-14-dev valgrind appstream desktop-file-utils groff-base man-db librsvg2-bin
-  quarry grhino)
+  clang-format libclang-rt-14-dev valgrind appstream desktop-file-utils groff-base man-db
+  librsvg2-bin quarry grhino)
 
 install_missing() { # install_missing PACKAGE...
   local missing=()
