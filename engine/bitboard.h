@@ -3,7 +3,17 @@
 #pragma once
 #include <cstdint>
 #ifdef __AVX2__
+// GCC 12 warns of the AVX-512 intrinsics' own undefined pass-through operands wherever they
+// are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 #include "search_build.h"
@@ -137,6 +147,21 @@ struct last_flip_table {
 inline constexpr last_flip_table LAST_FLIPS{};
 
 // How many discs the owner of x flips by playing on e, the board's one empty square.
+#if defined(__AVX512F__) && defined(__BMI2__)
+// pext is fast on every processor with AVX-512, and slow on the older AMD ones with AVX2 alone.
+inline int last_flip_count(uint64_t x, int e) {
+    int ex = e & 7, ey = e >> 3;
+    // Each line's squares gathered in the order of their bits: on a diagonal e is the
+    // min(ex, ey)-th, on an anti-diagonal, which runs to lower columns, the min(ey, 7 - ex)-th.
+    unsigned row = (x >> (e & 56)) & 0xff;
+    unsigned column = unsigned(_pext_u64(x, 0x0101010101010101ULL << ex));
+    unsigned diagonal = unsigned(_pext_u64(x, LAST_FLIPS.diagonal[e]));
+    unsigned anti_diagonal = unsigned(_pext_u64(x, LAST_FLIPS.anti_diagonal[e]));
+    int d = ex < ey ? ex : ey, a = ey < 7 - ex ? ey : 7 - ex;
+    return LAST_FLIPS.count[ex][row] + LAST_FLIPS.count[ey][column] +
+           LAST_FLIPS.count[d][diagonal] + LAST_FLIPS.count[a][anti_diagonal];
+}
+#else
 inline int last_flip_count(uint64_t x, int e) {
     const uint64_t BYTES = 0x0101010101010101ULL;
     int ex = e & 7, ey = e >> 3;
@@ -149,11 +174,56 @@ inline int last_flip_count(uint64_t x, int e) {
     return LAST_FLIPS.count[ex][row] + LAST_FLIPS.count[ey][column] +
            LAST_FLIPS.count[ex][diagonal] + LAST_FLIPS.count[ex][anti_diagonal];
 }
+#endif
 
 // Discs of o that p flips by playing on bit b: along each ray the first square that is not
 // o must be p, and everything before it flips. Branch-free, since whether a ray flips is
 // data the processor cannot predict.
 #ifdef __AVX2__
+#if defined(__AVX512VL__) && defined(__AVX512CD__)
+// Two squares' lanes in one 512-bit register, for flips_pair; the helpers serve both widths.
+typedef uint64_t u64x8 __attribute__((vector_size(64)));
+inline u64x4 leading_zeros(u64x4 v) { return u64x4(_mm256_lzcnt_epi64(__m256i(v))); }
+inline u64x8 leading_zeros(u64x8 v) { return u64x8(_mm512_lzcnt_epi64(__m512i(v))); }
+// a & b in the lanes where m is not 0, 0 in the others.
+inline u64x4 and_where(u64x4 m, u64x4 a, u64x4 b) {
+    __m256i mm = __m256i(m);
+    return u64x4(_mm256_maskz_and_epi64(_mm256_test_epi64_mask(mm, mm), __m256i(a), __m256i(b)));
+}
+inline u64x8 and_where(u64x8 m, u64x8 a, u64x8 b) {
+    __m512i mm = __m512i(m);
+    return u64x8(_mm512_maskz_and_epi64(_mm512_test_epi64_mask(mm, mm), __m512i(a), __m512i(b)));
+}
+// v >> n in each lane, 0 for a count of 64, which C leaves undefined.
+inline u64x4 shift_right(u64x4 v, u64x4 n) {
+    return u64x4(_mm256_srlv_epi64(__m256i(v), __m256i(n)));
+}
+inline u64x8 shift_right(u64x8 v, u64x8 n) {
+    return u64x8(_mm512_srlv_epi64(__m512i(v), __m512i(n)));
+}
+
+// The discs of oo that pp flips in every lane, up holding the rays to higher bits from the
+// square played and down those to lower ones. On a ray to lower bits the first square that is
+// not o is the highest one left, found by counting leading zeros; a count of 64, a ray of
+// nothing but o, shifts the top bit out altogether.
+template <class V>
+inline V lane_flips(V pp, V oo, V up, V down) {
+    const V zero = {};
+    V x = up & ~oo;
+    V outflank_up = x & (zero - x) & pp;
+    V f = and_where(outflank_up, outflank_up - 1, up);
+    V outflank_down = shift_right(zero + (uint64_t(1) << 63), leading_zeros(down & ~oo)) & pp;
+    return f | (down & (zero - (outflank_down + outflank_down)));
+}
+
+// flips() for p and o in every lane, one lane for each pair of opposite directions.
+inline u64x4 flip_lanes(u64x4 pp, u64x4 oo, int b) {
+    u64x4 up, down;
+    __builtin_memcpy(&up, RAYS.rays[b], sizeof up);
+    __builtin_memcpy(&down, RAYS.rays[b] + 4, sizeof down);
+    return lane_flips(pp, oo, up, down);
+}
+#else
 // flips() for p and o in every lane, one lane for each pair of opposite directions.
 inline u64x4 flip_lanes(u64x4 pp, u64x4 oo, int b) {
     const u64x4 zero = {0, 0, 0, 0}, one = {1, 1, 1, 1};
@@ -173,6 +243,7 @@ inline u64x4 flip_lanes(u64x4 pp, u64x4 oo, int b) {
     f |= down & ~y & ~((first_down & pp) == zero);
     return f;
 }
+#endif
 
 inline uint64_t flips(uint64_t p, uint64_t o, int b) {
     return or_lanes(flip_lanes(u64x4{p, p, p, p}, u64x4{o, o, o, o}, b));
@@ -189,6 +260,33 @@ inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& repli
     replies = reach(oo & ~u64x4(f), u64x4{pm, pm, pm, pm} | u64x4(f)) & ~(pm | o);
     return uint64_t(_mm_cvtsi128_si64(_mm256_castsi256_si128(f)));
 }
+
+#if defined(__AVX512F__) && defined(__AVX512CD__)
+// flips() on two squares at once, b0 in the low four lanes and b1 in the high four.
+inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
+    const __m512i rays0 = _mm512_loadu_si512(RAYS.rays[b0]),
+                  rays1 = _mm512_loadu_si512(RAYS.rays[b1]);
+    const u64x8 up = u64x8(_mm512_shuffle_i64x2(rays0, rays1, 0x44));
+    const u64x8 down = u64x8(_mm512_shuffle_i64x2(rays0, rays1, 0xee));
+    const u64x8 pp = {p, p, p, p, p, p, p, p}, oo = {o, o, o, o, o, o, o, o};
+    __m512i f = __m512i(lane_flips(pp, oo, up, down));
+    // Each half's four lanes or-ed together.
+    f = _mm512_or_si512(f, _mm512_permutex_epi64(f, 0x4e));
+    f = _mm512_or_si512(f, _mm512_shuffle_epi32(f, _MM_PERM_BADC));
+    f0 = uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(f)));
+    f1 = uint64_t(_mm_cvtsi128_si64(_mm512_extracti32x4_epi32(f, 2)));
+}
+#else
+// flips() on two squares, the two sets of lanes or-ed together in one tree.
+inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
+    const u64x4 pp = {p, p, p, p}, oo = {o, o, o, o};
+    __m256i a = __m256i(flip_lanes(pp, oo, b0)), b = __m256i(flip_lanes(pp, oo, b1));
+    __m256i t = _mm256_or_si256(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));
+    __m128i r = _mm_or_si128(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
+    f0 = uint64_t(_mm_cvtsi128_si64(r));
+    f1 = uint64_t(_mm_extract_epi64(r, 1));
+}
+#endif
 #else
 inline uint64_t flips(uint64_t p, uint64_t o, int b) {
     const uint64_t* ray = RAYS.rays[b];
@@ -210,6 +308,11 @@ inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& repli
     uint64_t f = flips(p, o, b);
     replies = mobility(o & ~f, p | f | uint64_t(1) << b);
     return f;
+}
+
+inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
+    f0 = flips(p, o, b0);
+    f1 = flips(p, o, b1);
 }
 #endif
 

@@ -207,54 +207,44 @@ inline int32_t last_square(uint64_t p, uint64_t o, int e, int32_t s, int c, int3
     return finished_score(p, o);
 }
 
-int32_t two_empties_call(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
-                         int32_t beta, int& b62, int& b63);
+int32_t two_empties_call(uint64_t p, uint64_t o, uint64_t f0, uint64_t f1, int32_t depth,
+                         int32_t alpha, int32_t beta, int& b62, int& b63);
 
 // node() for two empty squares, bits b62 and b63 at positions 62 and 63, and depth >= 2: at
 // most two moves, no loop, no sort call; it counts, lists and records exactly as node()
 // would, and leaves the pair in the order node() would leave square_order, for the caller
-// to write.
-__attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint64_t o,
-                                                               uint64_t legal, int32_t depth,
+// to write. f0 and f1: p's flips on b62 and b63, none where p cannot move.
+__attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint64_t o, uint64_t f0,
+                                                               uint64_t f1, int32_t depth,
                                                                int32_t alpha, int32_t beta,
                                                                int& b62, int& b63) {
     search_nodes++;
     int32_t t = move_top;
     int b0 = b62, b1 = b63;
     int32_t s0 = index_of(b0), s1 = index_of(b1);
-    bool legal0 = legal >> b0 & 1, legal1 = legal >> b1 & 1;
-    // Each move's flips, and the flips of the reply on the other square, the child's only
-    // move if it has one.
-    uint64_t f0 = 0, f1 = 0;
-    int r0 = 0, r1 = 0;
-    if (legal0) {
-        f0 = bb::flips(p, o, b0);
-        r0 = bb::last_flip_count(o & ~f0, b1);
-        move_stack[t + 1] = {s0, r0 != 0};
-    }
-    if (legal1) {
-        f1 = bb::flips(p, o, b1);
-        r1 = bb::last_flip_count(o & ~f1, b0);
-        move_stack[t + 1 + legal0] = {s1, r1 != 0};
-    }
+    bool legal0 = f0 != 0, legal1 = f1 != 0;
+    // The flips of the reply on the other square, the child's only move if it has one.
+    int r0 = legal0 ? bb::last_flip_count(o & ~f0, b1) : 0;
+    int r1 = legal1 ? bb::last_flip_count(o & ~f1, b0) : 0;
     int32_t n = t + legal0 + legal1;
     move_stack_high = larger(move_stack_high, n + 1);
     if (n == t) {
-        if (uint64_t other = bb::mobility(o, p)) {
-            int32_t r = two_empties_call(o, p, other, depth, -beta, -alpha, b62, b63);
+        // The opponent's flips on the same two squares tell whether it can move.
+        uint64_t g0, g1;
+        bb::flips_pair(o, p, b0, b1, g0, g1);
+        if (g0 | g1) {
+            int32_t r = two_empties_call(o, p, g0, g1, depth, -beta, -alpha, b62, b63);
             move_stack[t].square = 0;
             return -r;
         }
         return finished_score(p, o);
     }
-    // Listing s1 swapped it to position 62; sort_moves swaps two equal keys too.
-    bool first1 = legal1;
-    if (legal0 && legal1) {
-        if ((r1 != 0) <= (r0 != 0))
-            swap_entries(move_stack[t + 1], move_stack[t + 2]);
-        else
-            first1 = false;
-    }
+    // Listing s1 swapped it to position 62; sort_moves swaps two equal keys too. The list is
+    // written in its sorted order.
+    bool first1 = legal1 && (!legal0 || (r1 != 0) <= (r0 != 0));
+    const move_entry e0 = {s0, r0 != 0}, e1 = {s1, r1 != 0};
+    move_stack[t + 1] = first1 ? e1 : e0;
+    move_stack[t + 2] = first1 ? e0 : e1;
     move_top = n + 1;
     int32_t best = alpha;
     for (int k = 0; k < n - t && best < beta; k++) {
@@ -275,9 +265,9 @@ __attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint6
 
 // The core as a call for a pass, since it cannot inline itself; passes at two empty squares
 // are common (8 % of the hard set's time runs here).
-int32_t two_empties_call(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
-                         int32_t beta, int& b62, int& b63) {
-    return two_empties_core(p, o, legal, depth, alpha, beta, b62, b63);
+int32_t two_empties_call(uint64_t p, uint64_t o, uint64_t f0, uint64_t f1, int32_t depth,
+                         int32_t alpha, int32_t beta, int& b62, int& b63) {
+    return two_empties_core(p, o, f0, f1, depth, alpha, beta, b62, b63);
 }
 
 // Reads the empty squares' order from square_order and writes it back, as node() leaves it.
@@ -293,10 +283,12 @@ inline int32_t with_order(Core core) {
     return v;
 }
 
-int32_t two_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
-                    int32_t beta) {
-    return with_order<2>(
-        [&](int* b) { return two_empties_core(p, o, legal, depth, alpha, beta, b[0], b[1]); });
+int32_t two_empties(uint64_t p, uint64_t o, int32_t depth, int32_t alpha, int32_t beta) {
+    return with_order<2>([&](int* b) {
+        uint64_t f0, f1;
+        bb::flips_pair(p, o, b[0], b[1], f0, f1);
+        return two_empties_core(p, o, f0, f1, depth, alpha, beta, b[0], b[1]);
+    });
 }
 
 // Up to this many empty squares a node that searches to the end keeps the empty squares'
@@ -341,17 +333,31 @@ int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
     int32_t t = move_top;
     int square[E];
     int32_t key[E];
-    uint64_t flipped[E], replies[E];
+    // With three empty squares, replies holds each child's flips on the two squares after it
+    // (replies on reply_square[i], replies_2 on the other), which tell its moves and are the
+    // ones it plays; else its mobility.
+    uint64_t flipped[E], replies[E], replies_2[E];
+    int reply_square[E];
     int n = 0;
+    const int b0 = b[0], b1 = b[1], b2 = b[2];
     // Listing swaps each listed square into the first position and back, as in node().
     int held = b[0];
     for (int i = 0; i < E; i++) {
         if (!(legal >> b[i] & 1)) continue;
         int x = b[i];
         b[i] = held, held = x;
-        flipped[n] = bb::flips_and_replies(p, o, x, replies[n]);
         square[n] = x;
-        key[n] = bb::popcount(replies[n]);
+        if constexpr (E == 3) {
+            uint64_t f = bb::flips(p, o, x);
+            flipped[n] = f;
+            int u = i == 0 ? b1 : b0, w = i == 2 ? b1 : b2;
+            bb::flips_pair(o & ~f, p | f | (uint64_t(1) << x), u, w, replies[n], replies_2[n]);
+            reply_square[n] = u;
+            key[n] = (replies[n] != 0) + (replies_2[n] != 0);
+        } else {
+            flipped[n] = bb::flips_and_replies(p, o, x, replies[n]);
+            key[n] = bb::popcount(replies[n]);
+        }
         n++;
     }
     move_stack_high = larger(move_stack_high, t + n + 1);
@@ -377,11 +383,14 @@ int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
         b[q] = b[0], b[0] = x;
         uint64_t child_p = o & ~flipped[i], child_o = p | flipped[i] | (uint64_t(1) << x);
         int32_t v;
-        if constexpr (E == 3)
-            v = -two_empties_core(child_p, child_o, replies[i], depth - 1, -beta, -best, b[1],
-                                  b[2]);
-        else
+        if constexpr (E == 3) {
+            bool in_order = b[1] == reply_square[i];
+            v = -two_empties_core(child_p, child_o, in_order ? replies[i] : replies_2[i],
+                                  in_order ? replies_2[i] : replies[i], depth - 1, -beta, -best,
+                                  b[1], b[2]);
+        } else {
             v = -few_empties<E - 1>(child_p, child_o, replies[i], depth - 1, -beta, -best, b + 1);
+        }
         if (v > best) {
             best = v;
             move_stack[t].square = index_of(x);
@@ -452,7 +461,7 @@ inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32
         return last_square(p, o, e, square_order[63], legal ? bb::last_flip_count(p, e) : 0, depth,
                            alpha, beta);
     }
-    if (discs == 62 && depth >= 2) return two_empties(p, o, legal, depth, alpha, beta);
+    if (discs == 62 && depth >= 2) return two_empties(p, o, depth, alpha, beta);
     return local_from<3>(p, o, legal, discs, depth, alpha, beta);
 }
 

@@ -1,21 +1,38 @@
 // Entry points of the search tree, one for each instruction set it is compiled for.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class rev_board;
 
 int32_t search_root_generic(const rev_board& g, int32_t depth, int32_t alpha, int32_t beta);
 int32_t search_root_avx2(const rev_board& g, int32_t depth, int32_t alpha, int32_t beta);
+int32_t search_root_avx512(const rev_board& g, int32_t depth, int32_t alpha, int32_t beta);
 
 // Whether this processor runs search_root_avx2: AVX2, popcount, BMI1 and BMI2.
 bool avx2_search_runs();
+// Whether it runs search_root_avx512: every feature of x86-64-v4, and an operating system
+// that keeps the AVX-512 registers.
+bool avx512_search_runs();
 
 using search_root_fn = int32_t (*)(const rev_board& g, int32_t depth, int32_t alpha, int32_t beta);
 struct search_build {
     const char* name;
     search_root_fn root;
+    bool runs;          // on this processor
+    const char* needs;  // what a processor needs to run it
 };
 
-// The builds this processor runs, the plain one first and the one search() uses last.
+// Every build compiled into the program, the plain one first and the widest last.
+std::vector<search_build> compiled_search_builds();
+// The builds this processor runs, the plain one first and the one search() uses by default last.
 std::vector<search_build> runnable_search_builds();
+// The compiled build of that name, or nullptr.
+const search_build* search_build_named(const std::string& name);
+
+// The build rev_board::search runs; nullptr, the value at program start, for the widest this
+// processor runs.
+extern const search_build* chosen_search_build;
+// The build rev_board::search runs now.
+const search_build& current_search_build();

@@ -7,6 +7,7 @@
 #include "board.h"
 #include "choice.h"
 #include "search.h"
+#include "search_root.h"
 
 // One list for the constant and for the array the game starts from.
 #define INITIAL_SQUARE_ORDER                                                                    \
@@ -31,6 +32,7 @@ int32_t search_mode = MODE_MIDGAME;
 uint64_t search_nodes = 0;
 uint64_t search_node_limit = NO_NODE_LIMIT;
 int32_t move_stack_high = 0;
+const search_build* chosen_search_build = nullptr;  // search_root.h
 
 // Move choice (choice.h)
 void (*on_choice)(const move_choice&) = nullptr;
@@ -64,5 +66,6 @@ void reset_engine_state() {
     search_nodes = 0;
     search_node_limit = NO_NODE_LIMIT;
     move_stack_high = 0;
+    chosen_search_build = nullptr;
     on_choice = nullptr;
 }

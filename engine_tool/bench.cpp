@@ -8,6 +8,7 @@
 #include "choice.h"
 #include "position.h"
 #include "search.h"
+#include "search_root.h"
 #include "state.h"
 #include "tool_commands.h"
 
@@ -57,9 +58,13 @@ void print_tally(const char* name, const tally& t) {
 }  // namespace
 
 int cmd_bench(std::vector<std::string> args) {
+    const search_build* build;
+    if (int status = take_build_option(args, build)) return status;
     if (int status = tool_options().take(args)) return status;
     if (int status = unwritable_output()) return status;
     reset_engine_state();
+    chosen_search_build = build;
+    std::printf("build %s\n", current_search_build().name);
     rev_board& g = tool_game();
     on_choice = count_choice;
 

@@ -19,6 +19,7 @@
 #include "perft.h"
 #include "position.h"
 #include "search.h"
+#include "search_root.h"
 #include "session_game.h"
 #include "state.h"
 #include "tool_commands.h"
@@ -41,11 +42,13 @@ const char* USAGE =
     "                           (the percentile to within 1 % above)\n"
     "    --check                check the engine after every move and search; a fault ends\n"
     "                           the run with status 1 and a command that replays it\n"
-    "  solve POSITION [--level L] [--max-nodes N]\n"
+    "  solve POSITION [--level L] [--max-nodes N] [--build B]\n"
     "                           the computer's choice there, not played; a search past N\n"
     "                           nodes stops with status 3 and no move\n"
     "  eval POSITION            evaluate, frontier, weights and moves for the side to move\n"
-    "  bench                    fixed workload: nodes, seconds, nodes per second\n"
+    "  bench [--build B]        fixed workload: the build, nodes, seconds, nodes per second\n"
+    "    --build B              the search's build B (generic, avx2, avx512) if this\n"
+    "                           processor runs it, in place of the widest it runs\n"
     "  gtp [--level L] [--seed S]\n"
     "                           the computer player in the Go Text Protocol, one game\n"
     "                           record for the session, played as the window plays it\n"
@@ -247,6 +250,8 @@ int cmd_perft(std::vector<std::string> args) {
 }
 
 int cmd_solve(std::vector<std::string> args) {
+    const search_build* build;
+    if (int status = take_build_option(args, build)) return status;
     tool_options options;
     options.number("--level", 1, 3).number("--max-nodes", 1, 999999999999999999L);
     std::vector<std::string> operands;
@@ -256,6 +261,7 @@ int cmd_solve(std::vector<std::string> args) {
     long level = options.value("--level", 1);
     uint64_t most = static_cast<uint64_t>(options.value("--max-nodes", 0));
     if (most) search_node_limit = search_nodes + most;
+    chosen_search_build = build;
     srand(1);
     move_choice c = choose_move(game, level);
     search_node_limit = NO_NODE_LIMIT;

@@ -5,6 +5,7 @@
 #include <vector>
 
 class rev_board;
+struct search_build;
 
 // Called after each move of `play --check`, before the check, with the game and the move
 // counted from 1; only the tests' build of the tool sets it, to spoil what the check reads.
@@ -64,6 +65,11 @@ const char* mode_name(int32_t mode);
 
 // The tool's whole command line but the program name; the exit status.
 int run_tool(std::vector<std::string> args);
+
+// Takes --build NAME out of args: the named build if this processor runs it, nullptr without
+// the option; 0, or refuse()'s status for an unknown build, one this processor cannot run, a
+// missing name or the option given twice.
+int take_build_option(std::vector<std::string>& args, const search_build*& build);
 
 int cmd_play(std::vector<std::string> args);
 int cmd_bench(std::vector<std::string> args);

@@ -34,7 +34,7 @@ help=$("$tool" --help)
 check "help's status" 0 $?
 manual=$(sed 's/\\-/-/g' "$docs/kaltora-engine.6")
 for word in perft play solve eval bench gtp nboard match --dark --light --mixed --games --seed --seeds --stats \
-    --check --level --max-nodes --openings --jobs --timeout --list --help --version; do
+    --check --level --max-nodes --build --openings --jobs --timeout --list --help --version; do
     for text in help manual; do
         check "$text names $word" yes \
             "$(grep -qE -- "(^|[^a-z-])$word([^a-z-]|$)" <<<"${!text}" && echo yes || echo no)"
@@ -134,12 +134,33 @@ done <<'EOF'
 --mixed given twice|play --mixed --mixed
 --level given twice|solve start --level 1 --level 2
 --max-nodes given twice|solve start --max-nodes 5 --max-nodes 5
+--build given twice|solve start --build generic --build generic
+--build given twice|bench --build generic --build avx2
 --seed and --seeds exclude each other|play --seed 5 --seeds 9
 --seed and --seeds exclude each other|play --seeds 9 --seed 5
 --mixed and --dark exclude each other|play --dark 2 --mixed
 --mixed and --light exclude each other|play --mixed --light 1
 unknown option '--bogus'|play --seed 1 --seeds 2 --bogus
 EOF
+# --build: each build this processor runs makes the choice solve makes without the option; a
+# build it cannot run, or a name that is no build, is refused in one line.
+hard="--X-O-X--XXXXXXX--XXXOOOXOXOXOOXXOOOOO--XXXXXOOO--XX-XX-OOO-X-X- O"
+plain_choice=$("$tool" solve "$hard" --level 3)
+ran=0
+for build in generic avx2 avx512; do
+    if out=$("$tool" solve "$hard" --level 3 --build "$build" 2>"$err_file"); then
+        check "solve --build $build" "$plain_choice" "$out"
+        ran=$((ran + 1))
+    else
+        check "solve --build $build refused" yes "$(grep -qxE "kaltora-engine: (build $build needs .*, which this processor lacks|unknown build '$build'; builds: .*)" "$err_file" && echo yes || echo no)"
+    fi
+done
+check "the plain build runs everywhere" yes "$([ "$ran" -ge 1 ] && echo yes || echo no)"
+reject solve start --build avx3
+check "an unknown build" yes "$(grep -qx "kaltora-engine: unknown build 'avx3'; builds: generic.*" <<<"$err" && echo yes || echo no)"
+reject bench --build
+reject bench --build generic extra
+
 # The C library plays seed 0 as seed 1, so no game is given seed 0.
 reject play --seed 0
 check "seed 0 refused" \

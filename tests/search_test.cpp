@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,15 @@ TEST_F(SortMoves, LazySortReadsWhatTheWholeSortLeaves) {
     }
 }
 
+// The builds this processor runs, with a line for each compiled one it cannot run, so a
+// build that goes untested says so.
+std::vector<search_build> builds_under_test() {
+    for (const search_build& b : compiled_search_builds())
+        if (!b.runs)
+            std::printf("[ SKIPPED  ] search build %s: this processor lacks %s\n", b.name, b.needs);
+    return runnable_search_builds();
+}
+
 struct engine_snapshot {
     int32_t board_copy[100];
     int32_t side, discs, dark, light, top, moves_top;
@@ -109,7 +119,7 @@ struct engine_snapshot {
 // The engine's search and the plain mailbox walk must build the same tree: the same value,
 // move, node count and the same order of empty squares afterwards, on every build of it.
 TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
-    const std::vector<search_build> roots = runnable_search_builds();
+    const std::vector<search_build> roots = builds_under_test();
     struct Plan {
         int32_t empties, mode, depth, alpha, beta;
     } plans[] = {
@@ -128,7 +138,7 @@ TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
     for (int round = 0; round < 6; round++) {
         for (const Plan& plan : plans) {
             std::string position = random_position(game, plan.empties, state);
-            for (auto& [name, root] : roots) {
+            for (auto& [name, root, runs, needs] : roots) {
                 set(position);
                 // A scrambled empty part, as earlier searches leave it.
                 std::rotate(square_order + game.discs,
@@ -172,7 +182,7 @@ TEST_F(Search, ANodeLimitStopsTheSearchCleanly) {
     uint32_t state = 77;
     for (const Plan& plan : plans) {
         std::string position = random_position(game, plan.empties, state);
-        for (auto& [name, root] : runnable_search_builds()) {
+        for (auto& [name, root, runs, needs] : builds_under_test()) {
             search_mode = plan.mode;
             set(position);
             std::vector<int32_t> order(square_order, square_order + 64);

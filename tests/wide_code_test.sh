@@ -34,11 +34,12 @@ for f in "${others[@]}" $([ "$mode" = symbols ] && printf '%s\n' "${wide[@]}"); 
 done
 
 # The names a file defines for the linker: global, weak and unique symbols. Type information
-# (_ZTI, _ZTS, which the sanitizer's checks ask for) is data whose bytes the ABI fixes, the same
-# in every build.
+# (_ZTI, _ZTS, which the sanitizer's checks ask for) and the pointer to the exception
+# personality routine (DW.ref., which the sanitizer's cleanups ask for) are data whose bytes
+# the ABI fixes, the same in every build.
 exported() {
-    nm -P --defined-only "$1" | awk '$2 ~ /^[A-TV-Zu]$/ && $1 !~ /^_ZT[IS]/ { print $1 }' |
-        sort -u
+    nm -P --defined-only "$1" |
+        awk '$2 ~ /^[A-TV-Zu]$/ && $1 !~ /^(_ZT[IS]|DW\.ref\.)/ { print $1 }' | sort -u
 }
 
 case "$mode" in
