@@ -3,7 +3,6 @@
 #include <FL/Fl_Radio_Round_Button.H>
 #include <FL/fl_ask.H>
 
-#include "background.h"
 #include "shell.h"
 
 Fl_Window* options_window = nullptr;
@@ -46,12 +45,12 @@ void options_cb(Fl_Widget*, void*) {
 // Helpers searching for the old level are of no use any more; those for the new one start.
 void light_level_cb(Fl_Widget*, void* data) {
     the_board->game.light_level = level_of(data);
-    plan_background(the_board->game);
+    levels_changed();
 }
 
 void dark_level_cb(Fl_Widget*, void* data) {
     the_board->game.dark_level = level_of(data);
-    plan_background(the_board->game);
+    levels_changed();
 }
 
 void close_cb(Fl_Widget* w, void*) { w->window()->hide(); }

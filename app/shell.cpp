@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "background.h"
-
 Fl_RevBoard* the_board = nullptr;
 Fl_Output* message_line = nullptr;
 Fl_Box* score_box = nullptr;
@@ -39,7 +37,7 @@ void show_status() {
 
 void new_game_cb(Fl_Widget*, void*) {
     rev_board& game = the_board->game;
-    cancel_background();
+    stop_thinking();
     game.new_game();
     the_board->show_cells_at_once();
     show_status();
@@ -47,6 +45,6 @@ void new_game_cb(Fl_Widget*, void*) {
 }
 
 void exit_cb(Fl_Widget*, void*) {
-    cancel_background();
+    stop_thinking();
     the_board->window()->hide();
 }

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "background.h"
 #include "board.h"
 #include "search.h"
 
@@ -52,8 +51,7 @@ void rev_board::computer_turn() {
 }
 
 void rev_board::computer_move(int32_t level) {
-    move_choice c;
-    if (!take_background_choice(*this, level, c)) c = choose_move(*this, level);
+    move_choice c = choose_move(*this, level);
     if (on_choice) on_choice(c);
     int32_t s = c.square;
     if (s != 0 && s != -1) play(column_of(s), row_of(s));

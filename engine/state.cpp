@@ -2,10 +2,11 @@
 #include "state.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "background.h"
 #include "board.h"
 #include "choice.h"
+#include "helpers.h"
 #include "search.h"
 #include "search_root.h"
 
@@ -37,35 +38,67 @@ const search_build* chosen_search_build = nullptr;  // search_root.h
 // Move choice (choice.h)
 void (*on_choice)(const move_choice&) = nullptr;
 
-// Helper processes (background.h)
-helper_job helper_jobs[MAX_HELPER_JOBS];
-search_key helper_base;
-const rev_board* helper_game = nullptr;
-bool replies_planned = false;
-int helper_limit = -1;
-background_counts background_stats;
-void (*on_helper_fd)(int fd, bool watch) = nullptr;
+const left_out_variable ENGINE_VARIABLES_LEFT_OUT[] = {
+    {"on_choice", "a tool's hook; it watches the choices and changes nothing the search reads"},
+    {"order_pos", "the search's scratch, filled from square_order at the root of every search"},
+    {"children", "the search's scratch, written at each node before that node reads it"},
+    {"WEIGHTS", "built once from the constant square weights; the same in every process"},
+    {"avx2_search_runs()::runs", "what the processor can do; the same in every process"},
+    {"avx512_search_runs()::runs", "what the processor can do; the same in every process"},
+    {"compiled()::builds", "the builds compiled in and what the processor runs; constant"},
+    {"current_search_build()::widest", "the widest build the processor runs; constant"},
+    {"helpers", "the helper processes' own table, reset on its own (helpers.h)"},
+    {"chosen_search_build", "a tool's choice of code for the same tree; reset with the rest"},
+};
+const int ENGINE_VARIABLES_LEFT_OUT_COUNT =
+    static_cast<int>(sizeof ENGINE_VARIABLES_LEFT_OUT / sizeof ENGINE_VARIABLES_LEFT_OUT[0]);
+
+engine_snapshot engine_snapshot::take(const rev_board& g) {
+    engine_snapshot s;
+#define KALTORA_TAKE(name) std::memcpy(&s.name, &::name, sizeof s.name);
+    ENGINE_STATE(KALTORA_TAKE)
+#undef KALTORA_TAKE
+#define KALTORA_TAKE(name) std::memcpy(&s.name, &g.name, sizeof s.name);
+    RECORD_STATE(KALTORA_TAKE)
+#undef KALTORA_TAKE
+    return s;
+}
+
+void engine_snapshot::restore_engine() const {
+#define KALTORA_RESTORE(name) std::memcpy(&::name, &name, sizeof name);
+    ENGINE_STATE(KALTORA_RESTORE)
+#undef KALTORA_RESTORE
+}
+
+void engine_snapshot::restore(rev_board& g) const {
+    restore_engine();
+#define KALTORA_RESTORE(name) std::memcpy(&g.name, &name, sizeof name);
+    RECORD_STATE(KALTORA_RESTORE)
+#undef KALTORA_RESTORE
+}
+
+// Zero but for these: what a new variable in the list starts from unless it is added here.
+engine_snapshot engine_snapshot::at_start() {
+    engine_snapshot s{};
+    std::copy(initial_square_order, initial_square_order + 64, s.square_order);
+    s.search_mode = MODE_MIDGAME;
+    s.search_node_limit = NO_NODE_LIMIT;
+    return s;
+}
+
+std::string first_difference(const engine_snapshot& a, const engine_snapshot& b) {
+#define KALTORA_COMPARE(name) \
+    if (std::memcmp(&a.name, &b.name, sizeof a.name) != 0) return #name;
+    ENGINE_STATE(KALTORA_COMPARE)
+    RECORD_STATE(KALTORA_COMPARE)
+#undef KALTORA_COMPARE
+    return "";
+}
 
 void reset_engine_state() {
     // The helpers first: they are processes, not only variables.
-    cancel_background();
-    std::fill(helper_jobs, helper_jobs + MAX_HELPER_JOBS, helper_job{});
-    helper_base = search_key{};
-    helper_limit = -1;
-    background_stats = background_counts{};
-    on_helper_fd = nullptr;
-    std::fill(board, board + 100, 0);
-    std::copy(initial_square_order, initial_square_order + 64, square_order);
-    std::fill(flip_stack, flip_stack + FLIP_STACK_SIZE, 0);
-    flip_top = 0;
-    seed_fixed = false;
-    fixed_seed = 0;
-    std::fill(move_stack, move_stack + MOVE_STACK_SIZE, move_entry{0, 0});
-    move_top = 0;
-    search_mode = MODE_MIDGAME;
-    search_nodes = 0;
-    search_node_limit = NO_NODE_LIMIT;
-    move_stack_high = 0;
+    reset_helpers();
+    engine_snapshot::at_start().restore_engine();
     chosen_search_build = nullptr;
     on_choice = nullptr;
 }

@@ -7,13 +7,13 @@
 
 #include "board.h"
 #include "choice.h"
-#include "engine_snapshot.h"
 #include "escape.h"
 #include "gtp.h"
 #include "nboard.h"
 #include "position.h"
 #include "search.h"
 #include "session_game.h"
+#include "state.h"
 #include "test_support.h"
 
 namespace {
@@ -189,7 +189,7 @@ TEST_F(protocol, BadInputLeavesTheGameAsItWas) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ask(c.line), c.answer) << quoted(c.line);
-        EXPECT_EQ(snapshot_difference(engine_snapshot::take(record), before), "") << quoted(c.line);
+        EXPECT_EQ(first_difference(engine_snapshot::take(record), before), "") << quoted(c.line);
         EXPECT_EQ(game.history.size(), moves);
     }
     EXPECT_EQ(gtp.answer(std::string(100, 'a'), true), "? line too long\n\n");
@@ -217,7 +217,7 @@ TEST_F(protocol, RegGenmoveIsTheNextGenmoveAndLeavesNoTrace) {
     play_line({"f5", "d6", "c3", "d3", "c4", "f4", "f6", "f3", "e6", "e7"});
     engine_snapshot before = engine_snapshot::take(record);
     std::string predicted = ask("reg_genmove black");
-    EXPECT_EQ(snapshot_difference(engine_snapshot::take(record), before), "");
+    EXPECT_EQ(first_difference(engine_snapshot::take(record), before), "");
     EXPECT_EQ(ask("genmove black"), predicted);
 }
 
@@ -304,7 +304,7 @@ TEST(protocol_oracle, SessionPlaysAsTheWindowPlaysAPerson) {
                     << "move " << k;
             else
                 ASSERT_EQ(gtp.answer("play " + colour + " " + vertex_name(m.square)), "=\n\n");
-            ASSERT_EQ(snapshot_difference(engine_snapshot::take(record), w.after[k]), "")
+            ASSERT_EQ(first_difference(engine_snapshot::take(record), w.after[k]), "")
                 << "after move " << k;
         }
         EXPECT_TRUE(game.over());
@@ -332,7 +332,7 @@ TEST(protocol_oracle, SessionPlaysAsTheWindowPlaysAPerson) {
             }
             nb.take("move " + v, out, err);
             ASSERT_EQ(err, "");
-            ASSERT_EQ(snapshot_difference(engine_snapshot::take(record), w.after[k]), "")
+            ASSERT_EQ(first_difference(engine_snapshot::take(record), w.after[k]), "")
                 << "NBoard, after move " << k;
         }
         EXPECT_TRUE(passes) << "this game holds no pass";
@@ -359,7 +359,7 @@ TEST_F(protocol, NboardSessionFromTheProtocolsExample) {
     engine_snapshot before = engine_snapshot::take(record);
     out.clear();
     nb.take("hint 3", out, err);
-    EXPECT_EQ(snapshot_difference(engine_snapshot::take(record), before), "");
+    EXPECT_EQ(first_difference(engine_snapshot::take(record), before), "");
     // The reply as the window's computer would choose it, on a record of the same moves.
     rev_board same = quiet_record();
     session_game other(same);
@@ -439,13 +439,13 @@ TEST_F(protocol, NboardRecordsRefusedOrContinued) {
         err.clear();
         nb.take("set game " + start + r.record, out, err);
         EXPECT_NE(err.find(r.reason), std::string::npos) << r.record << ": " << err;
-        EXPECT_EQ(snapshot_difference(engine_snapshot::take(record), good), "") << r.record;
+        EXPECT_EQ(first_difference(engine_snapshot::take(record), good), "") << r.record;
     }
     for (const char* bad : {"(;GM[Othello]BO[10 ---];)", "(;GM[Othello];)", "(;BO[8 ---"}) {
         err.clear();
         nb.take(std::string("set game ") + bad, out, err);
         EXPECT_NE(err.find("set game refused, the last game kept"), std::string::npos) << bad;
-        EXPECT_EQ(snapshot_difference(engine_snapshot::take(record), good), "") << bad;
+        EXPECT_EQ(first_difference(engine_snapshot::take(record), good), "") << bad;
     }
     // A record that adds a move goes on from the game as it stands, as `move` would.
     err.clear();
@@ -455,7 +455,7 @@ TEST_F(protocol, NboardRecordsRefusedOrContinued) {
     game.history.resize(3);
     nb.take("set game " + start + "B[F5]W[F6]B[E6]W[F4];)", out, err);
     EXPECT_EQ(err, "");
-    EXPECT_EQ(snapshot_difference(engine_snapshot::take(record), by_move), "");
+    EXPECT_EQ(first_difference(engine_snapshot::take(record), by_move), "");
     // A different game starts anew; any start position may be given.
     nb.take("set game (;GM[Othello]BO[8 " + std::string(27, '-') + "O*------*O" +
                 std::string(27, '-') + " O]W[F4];)",

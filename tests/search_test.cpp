@@ -11,6 +11,7 @@
 #include "position.h"
 #include "reference_search.h"
 #include "search_root.h"
+#include "state.h"
 #include "test_support.h"
 
 namespace {
@@ -93,28 +94,16 @@ std::vector<search_build> builds_under_test() {
     return runnable_search_builds();
 }
 
-struct engine_snapshot {
-    int32_t board_copy[100];
-    int32_t side, discs, dark, light, top, moves_top;
-    std::vector<int32_t> occupied, empty_set;
-    explicit engine_snapshot(const rev_board& g)
-        : side(g.side),
-          discs(g.discs),
-          dark(g.dark_count),
-          light(g.light_count),
-          top(flip_top),
-          moves_top(move_top),
-          occupied(square_order, square_order + g.discs),
-          empty_set(square_order + g.discs, square_order + 64) {
-        std::copy(board, board + 100, board_copy);
-        std::sort(empty_set.begin(), empty_set.end());
-    }
-    bool operator==(const engine_snapshot& o) const {
-        return std::equal(board_copy, board_copy + 100, o.board_copy) && side == o.side &&
-               discs == o.discs && dark == o.dark && light == o.light && top == o.top &&
-               moves_top == o.moves_top && occupied == o.occupied && empty_set == o.empty_set;
-    }
-};
+// The position as a search must leave it: the whole engine state, less the traces a search
+// may leave, its move stack, its node count and the order of the empty squares.
+engine_snapshot position_of(const rev_board& g) {
+    engine_snapshot s = engine_snapshot::take(g);
+    std::sort(s.square_order + g.discs, s.square_order + 64);
+    std::fill(s.move_stack, s.move_stack + MOVE_STACK_SIZE, move_entry{0, 0});
+    s.search_nodes = 0;
+    s.move_stack_high = 0;
+    return s;
+}
 
 // The engine's search and the plain mailbox walk must build the same tree: the same value,
 // move, node count and the same order of empty squares afterwards, on every build of it.
@@ -152,7 +141,7 @@ TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
                 int32_t expected_move = move_stack[0].square;
                 std::vector<int32_t> expected_order(square_order, square_order + 64);
                 std::copy(order.begin(), order.end(), square_order);
-                engine_snapshot before(game);
+                engine_snapshot before = position_of(game);
                 move_stack[0].square = -1;
                 uint64_t nodes = search_nodes;
                 EXPECT_EQ(root(game, plan.depth, plan.alpha, plan.beta), expected)
@@ -161,7 +150,8 @@ TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
                 EXPECT_EQ(search_nodes - nodes, reference_nodes) << name << " " << position;
                 EXPECT_EQ(std::vector<int32_t>(square_order, square_order + 64), expected_order)
                     << name << " " << position;
-                EXPECT_TRUE(engine_snapshot(game) == before) << "search left the position changed";
+                EXPECT_EQ(first_difference(position_of(game), before), "")
+                    << "search left the position changed";
                 EXPECT_EQ(move_top, 0);
             }
         }
@@ -192,7 +182,7 @@ TEST_F(Search, ANodeLimitStopsTheSearchCleanly) {
             ASSERT_GT(whole_nodes, 4 * plan.limit) << name << " " << position;
 
             std::copy(order.begin(), order.end(), square_order);
-            engine_snapshot start(game);
+            engine_snapshot start = position_of(game);
             before = search_nodes;
             search_node_limit = search_nodes + plan.limit;
             root(game, plan.depth, plan.alpha, plan.beta);
@@ -200,7 +190,7 @@ TEST_F(Search, ANodeLimitStopsTheSearchCleanly) {
             uint64_t used = search_nodes - before;
             EXPECT_GT(used, plan.limit) << name << " " << position;
             EXPECT_LT(used, whole_nodes / 2) << name << " " << position;
-            EXPECT_TRUE(engine_snapshot(game) == start) << name << " " << position;
+            EXPECT_EQ(first_difference(position_of(game), start), "") << name << " " << position;
             EXPECT_EQ(move_top, 0) << name;
             EXPECT_TRUE(engine_consistent(game)) << name;
 

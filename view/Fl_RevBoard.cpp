@@ -5,23 +5,7 @@
 
 #include <algorithm>
 
-#include "background.h"
 #include "sprite_strip.h"
-
-namespace {
-
-// The event loop reads a helper's result as soon as it is written, so the next queued helper
-// starts without waiting for the hand-over.
-void helper_readable(int fd, void*) { background_ready(fd); }
-
-void watch_helper(int fd, bool watch) {
-    if (watch)
-        Fl::add_fd(fd, FL_READ, helper_readable);
-    else
-        Fl::remove_fd(fd);
-}
-
-}  // namespace
 
 Fl_RevBoard::Fl_RevBoard(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
     box(FL_FLAT_BOX);
@@ -29,7 +13,7 @@ Fl_RevBoard::Fl_RevBoard(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
     game.on_message = show_message;
     game.on_animate = start_animation;
     game.on_status = show_status;
-    on_helper_fd = watch_helper;
+    use_helpers_in_window();
     sprites = load_strip();
     animate = true;
     game.anim_step = 0;
@@ -41,7 +25,7 @@ Fl_RevBoard::Fl_RevBoard(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
 // open, so the strip's cached pixmap can still be freed here.
 Fl_RevBoard::~Fl_RevBoard() {
     // No helper outlives the game it searches for.
-    cancel_background();
+    stop_thinking();
     delete sprites;
 }
 
@@ -67,14 +51,15 @@ void Fl_RevBoard::draw() {
 
 int Fl_RevBoard::handle(int event) {
     if (event != FL_PUSH) return 0;
-    if (game.anim_step != 0 || game.running == 0 || animation_handing_over()) return 1;
+    if (game.anim_step != 0 || game.running == 0 || animation_handing_over() || computer_thinking())
+        return 1;
     int dx = Fl::event_x() - x(), dy = Fl::event_y() - y();
     // Presses come only from inside the widget, but a stray one must not index off the board.
     if (dx < 0 || dy < 0 || dx >= 8 * SQUARE_PIXELS || dy >= 8 * SQUARE_PIXELS) return 1;
     int col = dx / SQUARE_PIXELS, row = dy / SQUARE_PIXELS;
     if (game.is_legal_move(col, row, game.side) == 1) {
         game.play(col, row);
-        plan_background(game);
+        plan_helpers(game);
     }
     return 1;
 }

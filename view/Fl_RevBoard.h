@@ -44,6 +44,27 @@ int animation_ticks_pending();
 // How many times an animation has ended and handed the turn on.
 long animation_hand_overs();
 
+// The computer's turns (computer.cpp).
+// Makes the event loop report the helpers' pipes; the board does it once it is built.
+void use_helpers_in_window();
+// At the end of a hand-over: the computer's turn, if it is the computer's, in a helper;
+// otherwise the helpers the person's turn wants. With take_at_once, a result already there
+// (a reply prepared while the person thought) is played before it returns.
+void computer_turn_in_window(bool take_at_once = true);
+// The computer's turn is with a helper: the board takes no presses.
+bool computer_thinking();
+// Ends the turn's search and every helper: before a new game, and at the end.
+void stop_thinking();
+// After a level has changed: a turn not yet played is decided again with the new levels.
+void levels_changed();
+// The rule for when helpers run, from the game as it stands; called after a person's move,
+// after each of the computer's turns and at the end of a hand-over:
+// - a person is to move, no animation runs and the computer's next search will be a
+//   win/loss/draw or exact one: the computer's reply to each of the person's legal moves;
+// - a person's move is being shown: the computer's reply to it, unless it is random;
+// - otherwise none (people on both sides, or the computer on both, or no game).
+void plan_helpers(const rev_board& game);
+
 // Defined by the application shell (app/shell.cpp).
 extern Fl_RevBoard* the_board;
 void show_message(const char* text);

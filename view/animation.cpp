@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Fl_RevBoard.h"
-#include "background.h"
 
 namespace {
 
@@ -119,6 +118,5 @@ void animation_tick(void* data) {
         return;
     }
     the_board->game.next_turn();
-    the_board->game.computer_turn();
-    plan_background(the_board->game);
+    computer_turn_in_window();
 }

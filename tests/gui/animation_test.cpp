@@ -371,7 +371,8 @@ protected:
         if (!top) return;
         if (game().anim_step != 0 && pending == 0) fail("an animation without a tick" + at);
         long open_animations = animations - ended();
-        if (open_animations != (board_idle() ? 0 : 1))
+        bool animating = game().anim_step != 0 || Fl::has_timeout(animation_tick, the_board);
+        if (open_animations != (animating ? 1 : 0))
             fail("hand-overs " + std::to_string(ended()) + " for " + std::to_string(animations) +
                  " animations" + at);
     }

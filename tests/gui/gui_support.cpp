@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -202,7 +203,8 @@ bool run_until(const std::function<bool()>& pred, double guard_seconds) {
 }
 
 bool board_idle() {
-    return the_board->game.anim_step == 0 && !Fl::has_timeout(animation_tick, the_board);
+    return the_board->game.anim_step == 0 && !Fl::has_timeout(animation_tick, the_board) &&
+           !computer_thinking();
 }
 
 bool run_until_idle(double guard_seconds) { return run_until(board_idle, guard_seconds); }
@@ -212,6 +214,16 @@ void take_over_ticks() { Fl::remove_timeout(animation_tick); }
 void tick_once() {
     animation_tick(the_board);
     take_over_ticks();
+}
+
+bool await_computer(double guard_seconds) {
+    // Short waits, so that the move's first tick, 0.01 s after it, is not run here.
+    auto t0 = std::chrono::steady_clock::now();
+    while (computer_thinking() &&
+           std::chrono::steady_clock::now() - t0 < std::chrono::duration<double>(guard_seconds))
+        Fl::wait(0.001);
+    take_over_ticks();
+    return !computer_thinking();
 }
 
 std::vector<rgb8> board_pixels() {

@@ -77,13 +77,16 @@ void click(Fl_Window* w, int x, int y);
 
 // Runs the event loop until pred() holds or the guard expires; returns pred().
 bool run_until(const std::function<bool()>& pred, double guard_seconds = 60);
-// No animation running and no tick pending.
+// No animation running, no tick pending, and the computer not thinking.
 bool board_idle();
 bool run_until_idle(double guard_seconds = 60);
 
 // Stops the timer so the test can call animation_tick itself, one tick at a time.
 void take_over_ticks();
 void tick_once();
+// For a test that drives the ticks: runs the event loop until the computer's turn, handed to
+// a helper, has been played, and takes over the ticks its move has started.
+bool await_computer(double guard_seconds = 60);
 
 // The Options window's columns, a column's radio button for a level, and a click on it.
 constexpr int LIGHTS = 0, DARKS = 1;

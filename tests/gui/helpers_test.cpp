@@ -1,19 +1,25 @@
-// The computer's endgame searches in helper processes, through the real window and timers:
-// whole games are the same with and without them, move for move and array for array; helpers
-// run only before the computer's endgame searches against a person, and Game/New, a level
-// change, Exit and closing the window leave none behind.
+// The computer's turns in helper processes, through the real window and timers: whole games are
+// the same with and without them, move for move and array for array, against a person, between
+// two computers and through passes; helpers run only for the computer's turns and the endgame
+// replies prepared for a person, the window takes no press while the computer thinks, and
+// Game/New, a level change, Exit and closing the window end every helper, a stopped one too.
+#include "helpers.h"
+
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "background.h"
 #include "child_processes.h"
-#include "engine_snapshot.h"
+#include "choice.h"
 #include "gui_fixture.h"
 #include "position.h"
 
@@ -23,45 +29,61 @@ int32_t level_of(const rev_board& g, int32_t side) {
     return side == DARK ? g.dark_level : side == LIGHT ? g.light_level : 0;
 }
 
-// Levels one, two and three search to the end from 18, 17 and 16 empty squares on.
+// Levels one, two and three search to the end from 18, 17 and 16 empty squares on, and play
+// at random from 57 empty squares up.
 bool endgame_search(int32_t level, int32_t empties) { return empties <= 19 - level; }
+bool random_move_at(int32_t empties) { return empties > 56; }
 
 // One game as it was played: the moves, and the whole engine state after each.
 struct game_record {
     std::string transcript;
     std::vector<engine_snapshot> states;
     long slow_replies = 0;    // the computer's endgame searches that answered a person's move
+    long computer_turns = 0;  // the computer's turns that searched (not at random)
     long prepared_rests = 0;  // the person's turns at which the replies were being prepared
     int most_prepared = 0;    // the most replies prepared at one of them
     std::string broken;       // the first time helpers ran when they should not
+    int passes = 0;           // moves of a side that moved last too
+    int32_t last_mover = 0;
 };
 
 game_record* recording = nullptr;
 bool person_moved_last = false;
+bool pressing = false;  // the test presses a square: a person's move, whatever the levels say
 
 void record_move() {
     rev_board& g = the_board->game;
+    int32_t mover = opponent(g.side);  // a move always hands the turn on
+    recording->passes += mover == recording->last_mover;
+    recording->last_mover = mover;
     recording->transcript += square_name(square_order[g.discs - 1]);
     recording->states.push_back(engine_snapshot::take(g));
     show_status();
 }
 
-// Where helpers may be alive: a person against the computer, with the computer's next search
-// an endgame one, and not while the computer's own move is being shown.
+// Where helpers may be alive: while the computer thinks; while a person's move is shown, for
+// the reply; at rest on a person's turn, before an endgame reply. Never after the end, never
+// without the computer, never while the computer's own move is being shown.
 void check_helpers(game_record& r, const char* when) {
     const rev_board& g = the_board->game;
-    if (background_jobs() == 0 || !r.broken.empty()) return;
+    if (helper_jobs() == 0 || !r.broken.empty()) return;
     int32_t mover = level_of(g, g.side), other = level_of(g, opponent(g.side));
     int32_t empties = 64 - g.discs;
     std::string why;
     if (g.running == 0)
         why = "after the end";
-    else if ((mover == 0) == (other == 0))
-        why = "without exactly one person";
+    else if (mover == 0 && other == 0)
+        why = "without the computer";
+    else if (computer_thinking())
+        why = mover == 0 ? "thinking on a person's turn" : "";
+    else if (mover != 0 && other != 0)
+        why = "between the computer's turns";
     else if (mover == 0 && g.anim_step != 0)
         why = "while the computer's move is shown";
-    else if (!endgame_search(mover == 0 ? other : mover, mover == 0 ? empties - 1 : empties))
-        why = "before a midgame search";
+    else if (mover == 0 && !endgame_search(other, empties - 1))
+        why = "before a midgame reply";
+    else if (mover != 0 && random_move_at(empties))
+        why = "before a random reply";
     if (!why.empty())
         r.broken = std::string("helpers ") + why + " (" + when + ", " + std::to_string(empties) +
                    " empties)";
@@ -73,7 +95,7 @@ protected:
     void restart(int32_t dark, int32_t light, int helpers) {
         main.close();
         fresh_engine();
-        set_background_limit(helpers);
+        set_helper_limit(helpers);
         open(dark, light);
     }
 
@@ -112,6 +134,8 @@ protected:
             if (computer_moved && person_moved_last &&
                 endgame_search(level_of(g, opponent(g.side)), 64 - g.discs + 1))
                 recording->slow_replies++;
+            if (computer_moved && !pressing && !random_move_at(64 - g.discs + 1))
+                recording->computer_turns++;
             person_moved_last = !computer_moved;
             record_move();
         };
@@ -133,10 +157,10 @@ protected:
             int32_t computer = level_of(g, opponent(g.side));
             if (computer != 0 && endgame_search(computer, 64 - g.discs - 1)) {
                 int32_t legal[64];
-                EXPECT_EQ(background_jobs(), background_limit() > 0 ? list_moves(g, legal) : 0)
+                EXPECT_EQ(helper_jobs(), helper_limit() > 0 ? list_moves(g, legal) : 0)
                     << "a reply prepared for each of the person's moves";
                 r.prepared_rests++;
-                r.most_prepared = std::max(r.most_prepared, background_jobs());
+                r.most_prepared = std::max(r.most_prepared, helper_jobs());
             }
             if (think > 0)
                 run_until(
@@ -151,7 +175,9 @@ protected:
                 ADD_FAILURE() << "a running game at rest offers no move";
                 break;
             }
+            pressing = true;
             press_index(square);
+            pressing = false;
             check_helpers(r, "the person's move");
         }
         main.window->after_draw = nullptr;
@@ -163,7 +189,7 @@ protected:
         EXPECT_EQ(helped.transcript, plain.transcript);
         ASSERT_EQ(helped.states.size(), plain.states.size());
         for (size_t k = 0; k < plain.states.size(); k++)
-            ASSERT_EQ(snapshot_difference(helped.states[k], plain.states[k]), "")
+            ASSERT_EQ(first_difference(helped.states[k], plain.states[k]), "")
                 << "after move " << k + 1 << " of " << plain.transcript;
     }
 };
@@ -187,7 +213,7 @@ TEST_P(SameGame, WithAndWithoutHelpers) {
     restart(c.dark, c.light, 0);
     game_record plain = play(0, 0);
     ASSERT_EQ(game().running, 0);
-    EXPECT_EQ(background_stats.started, 0);
+    EXPECT_EQ(helper_stats().started, 0);
     EXPECT_EQ(plain.broken, "");
 
     restart(c.dark, c.light, c.helpers);
@@ -196,11 +222,11 @@ TEST_P(SameGame, WithAndWithoutHelpers) {
     EXPECT_EQ(helped.broken, "");
     expect_same_game(plain, helped);
     EXPECT_GT(helped.slow_replies, 3);
-    EXPECT_EQ(background_stats.served, helped.slow_replies);
-    EXPECT_EQ(background_stats.fell_back, 0);
+    EXPECT_EQ(helper_stats().served, helped.computer_turns) << "every search in a helper";
+    EXPECT_EQ(helper_stats().died + helper_stats().joined + helper_stats().in_window, 0);
     EXPECT_GT(helped.prepared_rests, 3);
     EXPECT_GT(helped.most_prepared, 3) << "the person had a choice of moves";
-    EXPECT_TRUE(background_pids().empty());
+    EXPECT_TRUE(helper_pids().empty());
     EXPECT_EQ(final_display_fault(), "");
 }
 
@@ -213,19 +239,268 @@ INSTANTIATE_TEST_SUITE_P(Runs, SameGame,
                                            run_case{"ComputerDarkLevelOne", 1, 0, 0.1, 0, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// People on both sides, or the computer on both: no helper ever starts.
-TEST_F(Helpers, NoneWithoutAPersonAgainstTheComputer) {
+// People on both sides: no helper ever starts.
+TEST_F(Helpers, NoneBetweenPeople) {
     restart(0, 0, -1);
     game_record people = play(0, 0);
     EXPECT_EQ(game().running, 0);
-    EXPECT_EQ(background_stats.started, 0);
+    EXPECT_EQ(helper_stats().started, 0);
     EXPECT_EQ(people.broken, "");
+}
 
-    restart(3, 3, -1);
-    new_game_cb(nullptr, nullptr);
-    the_board->animate = false;
-    ASSERT_TRUE(run_until([this] { return game().running == 0 && board_idle(); }, 240));
-    EXPECT_EQ(background_stats.started, 0);
+// What the engine tool's play prints for one game: the moves, a space, the count.
+std::string tool_game(int32_t dark, int32_t light, unsigned seed) {
+    std::string command = std::string("'") + ENGINE_TOOL + "' play --dark " + std::to_string(dark) +
+                          " --light " + std::to_string(light) + " --seed " + std::to_string(seed);
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return "cannot run " + command;
+    char line[512] = {};
+    std::string out = std::fgets(line, sizeof line, p) ? line : "";
+    pclose(p);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+class ComputerGame : public Helpers, public ::testing::WithParamInterface<int32_t> {
+protected:
+    // A game of the computer against itself to its end, after an opening of four moves
+    // ("d3c3f5e3") that people play: the X libraries draw from rand() too, at moments of their
+    // own, so the window's random opening need not be the engine tool's. The levels come into
+    // force with the last of them, as a level change in Options would make them.
+    game_record play_itself(int32_t level, int helpers, const std::string& opening) {
+        restart(0, 0, helpers);
+        game_record r;
+        recording = &r;
+        game().on_status = record_move;
+        main.window->after_draw = [&r] { check_helpers(r, "a redraw"); };
+        the_board->animate = false;
+        new_game_cb(nullptr, nullptr);
+        for (size_t k = 0; k + 1 < opening.size(); k += 2) {
+            EXPECT_TRUE(run_until(board_idle));
+            press_square(opening[k] - 'a', opening[k + 1] - '1');
+        }
+        game().dark_level = game().light_level = level;
+        EXPECT_TRUE(run_until(
+            [this, &r] {
+                check_helpers(r, "a turn of the loop");
+                return game().running == 0 && board_idle();
+            },
+            240));
+        main.window->after_draw = nullptr;
+        recording = nullptr;
+        r.transcript +=
+            " " + std::to_string(game().dark_count) + "-" + std::to_string(game().light_count);
+        return r;
+    }
+};
+
+// The computer against itself in the window, its turns in helpers: the game the engine tool
+// plays for the same levels from the same opening, and state for state the game without
+// helpers.
+TEST_P(ComputerGame, IsTheEngineToolsGame) {
+    int32_t level = GetParam();
+    std::string tool = tool_game(level, level, 7);
+    ASSERT_GT(tool.size(), 8u) << tool;
+    std::string opening = tool.substr(0, 8);
+    game_record plain = play_itself(level, 0, opening);
+    EXPECT_EQ(helper_stats().started, 0);
+    game_record helped = play_itself(level, -1, opening);
+    EXPECT_EQ(helped.broken, "");
+    EXPECT_EQ(helped.transcript, tool);
+    expect_same_game(plain, helped);
+    // Every pair after the opening from one helper.
+    EXPECT_GT(helper_stats().served, 10);
+    EXPECT_EQ(helper_stats().started, helper_stats().served);
+    EXPECT_EQ(final_display_fault(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ComputerGame, ::testing::Values(1, 2, 3));
+
+// A position at 18 empty squares with Light, Level one, to move.
+std::string light_at_18() {
+    uint32_t state = 41;
+    std::string position;
+    rev_board scratch;
+    do position = random_position(scratch, 18, state);
+    while (position.back() != 'O');
+    return position;
+}
+
+class StoppedHelper : public Helpers {
+protected:
+    // The position on the board and the computer's turn handed over, as at the end of an
+    // animation; with helpers, the one doing it stopped from outside, and its pid.
+    pid_t think_at(const std::string& position, int helpers, double patience_ms = 0) {
+        restart(0, 1, helpers);
+        set_helper_patience(patience_ms);
+        std::string error;
+        EXPECT_TRUE(set_position(game(), position, error)) << error;
+        game().sync_cells();
+        the_board->show_cells_at_once();
+        computer_turn_in_window();
+        if (helpers == 0) return 0;
+        EXPECT_TRUE(computer_thinking());
+        std::vector<pid_t> pids = helper_pids();
+        EXPECT_EQ(pids.size(), 1u);
+        if (pids.size() != 1) return 0;
+        kill(pids[0], SIGSTOP);
+        return pids[0];
+    }
+};
+
+// The computer's turn handed to a helper that is then stopped from outside: the window takes
+// no press meanwhile, the helper holds no descriptor of the window's (its X connection
+// included), and after the helper's patience a fresh one plays the turn the game plays
+// without helpers.
+TEST_F(StoppedHelper, AFreshOnePlaysTheTurn) {
+    std::string position = light_at_18();
+    think_at(position, 0);
+    engine_snapshot plain = engine_snapshot::take(game());
+
+    pid_t pid = think_at(position, -1, 300);
+    ASSERT_GT(pid, 0);
+    std::vector<std::string> held;
+    for (int k = 0; k < 100 && held.size() != 1; k++) {
+        held = descriptors(pid);
+        if (held.size() != 1) {
+            kill(pid, SIGCONT), usleep(1000), kill(pid, SIGSTOP);
+        }
+    }
+    EXPECT_EQ(held.size(), 1u) << ::testing::PrintToString(held);
+    std::array<int32_t, 64> before = cells_now();
+    int32_t legal = first_legal_square();
+    ASSERT_GT(legal, 0);
+    press_index(legal);
+    EXPECT_EQ(cells_now(), before) << "no press is taken while the computer thinks";
+    ASSERT_TRUE(run_until([] { return !computer_thinking(); }, 30));
+    EXPECT_EQ(helper_stats().joined, 1);
+    EXPECT_TRUE(gone(pid));
+    EXPECT_EQ(first_difference(engine_snapshot::take(game()), plain), "");
+}
+
+// Game/Exit while the computer thinks and its helper is stopped: the window goes at once, and
+// the helper with it.
+TEST_F(StoppedHelper, ExitEndsTheGameAndTheHelper) {
+    pid_t pid = think_at(light_at_18(), -1);
+    ASSERT_GT(pid, 0);
+    const Fl_Menu_Item* exit_item = main.menu_bar->find_item("Game/Exit");
+    ASSERT_NE(exit_item, nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    main.menu_bar->picked(exit_item);
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("cancel: Game/Exit with a stopped helper thinking: the window gone in %.2f ms\n",
+                ms);
+    EXPECT_FALSE(main.window->shown());
+    EXPECT_TRUE(gone(pid));
+    EXPECT_FALSE(computer_thinking());
+}
+
+// Light can take h8, the last empty square, and Dark cannot.
+const std::string ONLY_LIGHT_H8 =
+    "OOOOOOOOOOOOOOOOOOOOOOOOOOOOXOOOOOOXOOOOOOOOOOOOOOOOOOOXOOOOOOX-";
+
+// When helpers run, from the game as it stands: the replies at rest before an endgame reply,
+// the reply itself while the person's move is shown (not a random one), nothing else.
+TEST_F(Helpers, PlanFollowsTheGame) {
+    enum expect { NONE, REPLIES, ONE };
+    struct Case {
+        const char* name;
+        int32_t empties;
+        int32_t mover_level, other_level;  // of the side to move and of the other side
+        int32_t anim_step;
+        int limit;
+        expect want;
+    } cases[] = {
+        {"person at rest, Level one next at 18", 19, 0, 1, 0, -1, REPLIES},
+        {"person at rest, Level one next at 19 (midgame)", 20, 0, 1, 0, -1, NONE},
+        {"person at rest, Level three next at 16", 17, 0, 3, 0, -1, REPLIES},
+        {"person at rest, Level three next at 17 (midgame)", 18, 0, 3, 0, -1, NONE},
+        {"the computer's move being shown", 19, 0, 1, -30, -1, NONE},
+        {"the person's move being shown, Level one at 18", 18, 1, 0, 29, -1, ONE},
+        {"the person's move being shown, Level one at 30", 30, 1, 0, 29, -1, ONE},
+        {"the person's move being shown, Level two at 17", 17, 2, 0, -30, -1, ONE},
+        {"the person's move being shown, a random reply", 57, 1, 0, 29, -1, NONE},
+        {"the computer to move at rest", 18, 1, 0, 0, -1, NONE},
+        {"two people", 16, 0, 0, 0, -1, NONE},
+        {"two computers", 16, 1, 1, 29, -1, NONE},
+        {"two computers at rest", 16, 1, 1, 0, -1, NONE},
+        {"helpers switched off", 19, 0, 1, 0, 0, NONE},
+    };
+    restart(0, 1, -1);
+    uint32_t state = 21;
+    for (const Case& c : cases) {
+        std::string error;
+        ASSERT_TRUE(set_position(game(), random_position(game(), c.empties, state), error));
+        (game().side == DARK ? game().dark_level : game().light_level) = c.mover_level;
+        (game().side == DARK ? game().light_level : game().dark_level) = c.other_level;
+        game().anim_step = c.anim_step;
+        set_helper_limit(c.limit);
+        plan_helpers(game());
+        int32_t moves[64];
+        int want = c.want == NONE ? 0 : c.want == ONE ? 1 : list_moves(game(), moves);
+        EXPECT_EQ(helpers_running() + helpers_queued(), want) << c.name;
+        cancel_helpers();
+    }
+    // A computer that must pass, and a game that has ended, ask for no search.
+    std::string error;
+    ASSERT_TRUE(set_position(game(), ONLY_LIGHT_H8 + " X", error)) << error;
+    game().dark_level = 1;
+    game().light_level = 0;
+    game().anim_step = -30;
+    set_helper_limit(-1);
+    plan_helpers(game());
+    EXPECT_EQ(helpers_running() + helpers_queued(), 0) << "the computer passes";
+    ASSERT_TRUE(set_position(game(), random_position(game(), 19, state), error));
+    game().dark_level = game().side == DARK ? 0 : 1;
+    game().light_level = game().side == DARK ? 1 : 0;
+    game().anim_step = 0;
+    game().running = 0;
+    plan_helpers(game());
+    EXPECT_EQ(helpers_running() + helpers_queued(), 0) << "no game running";
+    game().anim_step = 0;
+}
+
+// A person who must pass: the computer moves again at once, in a helper, and the game is the
+// one without helpers. Dark plays the move that leaves it fewest moves, so it soon must pass.
+TEST_F(Helpers, PassesAgainstTheComputer) {
+    auto play_passing = [this](int helpers) -> game_record {
+        // People play the random opening (the X libraries draw from rand() too), Level one
+        // Light from then on.
+        restart(0, 0, helpers);
+        game_record r;
+        recording = &r;
+        game().on_status = record_move;
+        the_board->animate = false;
+        new_game_cb(nullptr, nullptr);
+        for (int moves = 0; moves < 64 && game().running; moves++) {
+            EXPECT_TRUE(run_until(board_idle));
+            rev_board& g = game();
+            if (g.running == 0) break;
+            if (g.discs == 8) g.light_level = 1;
+            int32_t legal[64], best = 0, fewest = 99, mover = g.side;
+            int32_t n = list_moves(g, legal);
+            for (int32_t i = 0; i < n; i++) {
+                engine_snapshot at = engine_snapshot::take(g);
+                g.make_move(legal[i]);
+                g.side = mover;
+                if (g.count_moves() < fewest) fewest = g.count_moves(), best = legal[i];
+                at.restore(g);
+            }
+            if (best == 0) {
+                ADD_FAILURE() << "a running game at rest offers no move";
+                break;
+            }
+            press_index(best);
+        }
+        recording = nullptr;
+        return r;
+    };
+    game_record plain = play_passing(0);
+    game_record helped = play_passing(-1);
+    EXPECT_GT(helped.passes, 0) << "Dark had to pass: " << helped.transcript;
+    expect_same_game(plain, helped);
+    EXPECT_GT(helper_stats().served, 10);
 }
 
 struct stop_case {
@@ -255,8 +530,8 @@ protected:
         game().light_level = 1;
         game().sync_cells();
         the_board->show_cells_at_once();
-        plan_background(game());
-        return background_pids();
+        plan_helpers(game());
+        return helper_pids();
     }
 
     // The action, with helpers at work or none, then the next game played to its end.

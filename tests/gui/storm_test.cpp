@@ -172,7 +172,8 @@ protected:
     }
 
     // A press anywhere on the board, or half the time on a legal square. The widget takes it
-    // only at rest, in a running game, outside a hand-over and with no dialog up.
+    // only at rest, in a running game, outside a hand-over, with no dialog up and the computer
+    // not thinking.
     void press() {
         rev_board& g = game();
         int px = below(400), py = below(400);
@@ -183,7 +184,7 @@ protected:
         }
         int col = px / SQUARE_PIXELS, row = py / SQUARE_PIXELS;
         bool takes = g.anim_step == 0 && g.running != 0 && !animation_handing_over() &&
-                     Fl::modal() == nullptr;
+                     Fl::modal() == nullptr && !computer_thinking();
         bool legal = g.running != 0 && g.is_legal_move(col, row, g.side) == 1;
         int32_t mover = g.side, discs = g.discs;
         auto before = cells_now();

@@ -25,7 +25,8 @@ void count_and_start_animation() {
 }
 
 // Ticks driven one at a time: every hand-over at which Dark is to move plays Dark's move and
-// Light's reply together, and their one animation runs from Light's start value.
+// Light's reply together (from one helper, once the random opening is over), and their one
+// animation runs from Light's start value.
 TEST_F(WholeGame, TwoComputerPlayersMoveInPairsOneAnimationEach) {
     open(3, 3);
     game().on_status = count_and_show_status;
@@ -46,6 +47,7 @@ TEST_F(WholeGame, TwoComputerPlayersMoveInPairsOneAnimationEach) {
             last = game().anim_step;
             tick_once();  // the tick that takes the step to 0 hands over
         }
+        ASSERT_TRUE(await_computer()) << "the helper's turn is played";
         hand_overs++;
         // 29 ticks after a Dark move (or the final display), 30 after Light's, then the
         // hand-over in the same tick.
