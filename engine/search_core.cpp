@@ -242,9 +242,12 @@ __attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint6
     // Listing s1 swapped it to position 62; sort_moves swaps two equal keys too. The list is
     // written in its sorted order.
     bool first1 = legal1 && (!legal0 || (r1 != 0) <= (r0 != 0));
-    const move_entry e0 = {s0, r0 != 0}, e1 = {s1, r1 != 0};
-    move_stack[t + 1] = first1 ? e1 : e0;
-    move_stack[t + 2] = first1 ? e0 : e1;
+    // Field by field: an entry chosen whole goes through memory, and its load waits for the
+    // two stores that wrote it.
+    move_stack[t + 1].square = first1 ? s1 : s0;
+    move_stack[t + 1].score = first1 ? r1 != 0 : r0 != 0;
+    move_stack[t + 2].square = first1 ? s0 : s1;
+    move_stack[t + 2].score = first1 ? r0 != 0 : r1 != 0;
     move_top = n + 1;
     int32_t best = alpha;
     for (int k = 0; k < n - t && best < beta; k++) {
