@@ -13,8 +13,8 @@ PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" build-essential dpkg-dev debhelper lintia
 # Quarry and GRhino for games against other programs.
 TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" pkg-config libgtest-dev libbenchmark-dev libpng-dev
   zlib1g-dev libcairo2-dev xvfb xauth xdotool x11-apps x11-utils imagemagick clang
-  libclang-rt-14-dev valgrind appstream desktop-file-utils groff-base man-db librsvg2-bin
-  quarry grhino)
+  clang-format libclang-rt-14-dev valgrind appstream desktop-file-utils groff-base man-db
+  librsvg2-bin quarry grhino)
 
 install_missing() { # install_missing PACKAGE...
   local missing=()
@@ -32,14 +32,15 @@ install_missing() { # install_missing PACKAGE...
 # Not `jobs`: that would hide the shell's built-in of the same name.
 cores() { nproc 2>/dev/null || echo 2; }
 
-configure() { # configure DIR [cmake options...]
-  local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+# The builds are CMakePresets.json's: normal (build/), game (the game alone), asan
+# (build-asan/) and fuzz (build-fuzz/).
+configure() { # configure PRESET [cmake options...]
+  cmake --preset "$@" >/dev/null
 }
 
-build() { # build DIR [cmake options...]
-  configure "$@"
-  cmake --build "$1" -j "$(cores)"
+build() { # build PRESET: configured, then built as its build preset says
+  configure "$1"
+  cmake --build --preset "$1" -j "$(cores)"
 }
 
 # package DIR: the .deb built by dpkg-buildpackage from a copy of the tree inside DIR, so what it
@@ -65,13 +66,6 @@ package() {
   mv "$stage"/kaltora_"$version"_*.deb "$out/"
   rm -rf "$stage"
   trap - EXIT
-}
-
-# The position parser instrumented for libFuzzer (clang).
-build_fuzz() {
-  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DKALTORA_FUZZ=ON >/dev/null
-  cmake --build build-fuzz -j "$(cores)" --target position_fuzz
 }
 
 # fuzz SECONDS: the built parser under libFuzzer for a fixed time, from the committed corpus.
@@ -103,7 +97,7 @@ case "${1:-}" in
     # Only the game: no test suite is configured or built. KALTORA_RUN_BUILD is for its test.
     install_missing "${RUN_PACKAGES[@]}"
     dir=${KALTORA_RUN_BUILD:-build}
-    configure "$dir" -DBUILD_TESTING=OFF
+    configure game -B "$dir"
     cmake --build "$dir" -j "$(cores)" --target kaltora
     exec "$dir/app/kaltora" "${@:2}"
     ;;
@@ -130,7 +124,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing "${TEST_PACKAGES[@]}"
-    build build -DBUILD_TESTING=ON
+    build normal
     # Every window test starts a virtual display of its own, and most of their time is spent
     # waiting on timers, so ctest runs more of them than there are cores. The sanitizer build,
     # its tests and the fuzzer run beside the normal build's tests; their output follows.
@@ -139,13 +133,12 @@ case "${1:-}" in
     fuzz_log=$(mktemp)
     trap 'rm -f "$side_log" "$fuzz_log"' EXIT
     (
-      build build-asan -DBUILD_TESTING=ON -DKALTORA_SANITIZE=ON
-      build_fuzz
+      build asan
+      build fuzz  # the position parser instrumented for libFuzzer
       fuzz "${FUZZ_SECONDS:-60}" >"$fuzz_log" 2>&1 &
       fuzzer=$!
       status=0
-      ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        ctest --test-dir build-asan --output-on-failure -j "$tests_at_once" || status=$?
+      ctest --preset asan -j "$tests_at_once" || status=$?
       figures build-asan
       wait "$fuzzer" || status=$?
       cat "$fuzz_log"
@@ -153,7 +146,7 @@ case "${1:-}" in
     ) >"$side_log" 2>&1 &
     side=$!
     status=0
-    ctest --test-dir build --output-on-failure -j "$tests_at_once" || status=$?
+    ctest --preset normal -j "$tests_at_once" || status=$?
     figures build
     side_status=0
     wait "$side" || side_status=$?

@@ -7,12 +7,13 @@
 
 #include "board.h"
 #include "choice.h"
-#include "state.h"
+#include "escape.h"
 #include "gtp.h"
 #include "nboard.h"
 #include "position.h"
 #include "search.h"
 #include "session_game.h"
+#include "state.h"
 #include "test_support.h"
 
 namespace {

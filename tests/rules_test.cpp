@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "perft.h"
 #include "position.h"
 #include "search.h"
 #include "test_support.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "escape.h"
 #include "position.h"
 #include "test_support.h"
 #include "time_histogram.h"

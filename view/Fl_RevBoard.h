@@ -7,14 +7,7 @@
 #include <cstdint>
 
 #include "board.h"
-
-// Relative to the working directory, so an installed copy finds it through its launcher's Path.
-#define SPRITE_FILE "./img/classic1.png"
-
-// A board square on the screen is 50x50 pixels, and so is each frame of the sprite strip,
-// frame v at x = 50 * v.
-constexpr int SQUARE_PIXELS = 50;
-constexpr int STRIP_FRAMES = 32;
+#include "sprite_strip.h"
 
 class RevBoard {
 public:

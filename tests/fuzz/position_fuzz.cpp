@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board.h"
+#include "perft.h"
 #include "position.h"
 #include "state.h"
 

@@ -7,6 +7,10 @@
 class rev_board;
 struct search_build;
 
+// Called after each move of `play --check`, before the check, with the game and the move
+// counted from 1; only the tests' build of the tool sets it, to spoil what the check reads.
+extern void (*checked_move_hook)(rev_board& game, long game_number, long move_number);
+
 rev_board& tool_game();  // the tool's one record, with hooks that show nothing
 
 // Says on stderr, in one line, why the input is refused, and gives the exit status for that,
@@ -58,6 +62,9 @@ int lost_output();
 int unwritable_output();
 // "midgame", "exact", "wld", or "random" for the opening's random choice.
 const char* mode_name(int32_t mode);
+
+// The tool's whole command line but the program name; the exit status.
+int run_tool(std::vector<std::string> args);
 
 // Takes --build NAME out of args: the named build if this processor runs it, nullptr without
 // the option; 0, or refuse()'s status for an unknown build, one this processor cannot run, a

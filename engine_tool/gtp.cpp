@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board.h"
+#include "escape.h"
 #include "position.h"
 #include "tool_commands.h"
 

@@ -6,7 +6,7 @@
 # Usage: e2e_package.sh DEB [SCREENSHOT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/x_helpers.sh"
+. "$here/../gui/x_helpers.sh"
 deb=$(realpath "$1")
 keep=${2:-}
 work=$(mktemp -d)

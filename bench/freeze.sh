@@ -8,7 +8,7 @@
 set -euo pipefail
 probe=$1 game=$2 img=$3 games=${4:-2} think=${5:-1}
 modes=${6:-quick think self-1 self-2 self-3 pass}
-. "$(dirname "$0")/x_helpers.sh"
+. "$(dirname "$0")/../tests/gui/x_helpers.sh"
 enter_game_dir "$img"
 for mode in $modes; do
   case $mode in

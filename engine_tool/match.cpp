@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board.h"
+#include "escape.h"
 #include "gtp_referee.h"
 #include "position.h"
 #include "tool_commands.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "position.h"
+#include "escape.h"
 #include "search_root.h"
 #include "tool_commands.h"
 

@@ -9,6 +9,7 @@
 
 #include "board.h"
 #include "choice.h"
+#include "escape.h"
 #include "position.h"
 #include "search.h"
 #include "tool_commands.h"

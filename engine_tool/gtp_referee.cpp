@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board.h"
+#include "escape.h"
 #include "position.h"
 
 namespace {

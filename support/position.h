@@ -15,14 +15,6 @@ bool set_position(rev_board& game, const std::string& text, std::string& error);
 // reason that shows the argument if it is bad.
 bool take_position(rev_board& game, std::vector<std::string>& args, std::string& error);
 
-// An argument as an error line may show it: in quotes, on one line, with bytes that are not
-// printable UTF-8 escaped and anything past 40 characters cut off.
-std::string quoted(const std::string& text);
-
-// Move sequences of `depth` plies from the record's position; a pass is a ply, and a line
-// that ends the game early counts nothing.
-uint64_t perft(rev_board& game, int depth);
-
 // Plays random legal moves from the start until `empties` squares are left and the side to
 // move can move, and returns that position in the syntax above. `state` drives a generator
 // of our own, so the positions are the same with every C library.

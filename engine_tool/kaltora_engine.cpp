@@ -13,13 +13,14 @@
 
 #include "board.h"
 #include "choice.h"
+#include "escape.h"
 #include "gtp.h"
 #include "nboard.h"
+#include "perft.h"
 #include "position.h"
 #include "search.h"
 #include "search_root.h"
 #include "session_game.h"
-#include "standard_fds.h"
 #include "state.h"
 #include "tool_commands.h"
 
@@ -344,7 +345,7 @@ int cmd_session(std::vector<std::string> args, int (*run_session)(session_game&)
     return run_session(game);
 }
 
-int run(std::vector<std::string> args) {
+int run_tool(std::vector<std::string> args) {
     if (args.empty()) return refuse("missing COMMAND; try --help");
     std::string command = args[0];
     args.erase(args.begin());
@@ -365,12 +366,4 @@ int run(std::vector<std::string> args) {
     if (command == "nboard") return cmd_session(args, run_nboard);
     if (command == "match") return cmd_match(args);
     return refuse("unknown command " + quoted(command) + "; try --help");
-}
-
-int main(int argc, char** argv) {
-    if (!open_standard_fds()) return 1;
-    reset_engine_state();
-    int status = run(std::vector<std::string>(argv + 1, argv + argc));
-    int lost = lost_output();
-    return status != 0 ? status : lost;
 }

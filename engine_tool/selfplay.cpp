@@ -38,26 +38,11 @@ void check_now(const char* when, int checks) {
     std::exit(1);
 }
 
-#ifdef KALTORA_FAULT_FOR_TESTS
-// The tests' build of the tool: KALTORA_FAULT=G:M miscounts Dark's discs after move M of game
-// G, both counted from 1, for the check to find.
-void make_fault() {
-    static long game = -1, move = 0;
-    if (game < 0) {
-        const char* fault = std::getenv("KALTORA_FAULT");
-        if (!fault || std::sscanf(fault, "%ld:%ld", &game, &move) != 2) game = 0;
-    }
-    if (totals.games + 1 == game && static_cast<long>(transcript.size() / 2) == move)
-        tool_game().dark_count++;
-}
-#endif
-
 void record_move() {
     transcript += square_name(square_order[tool_game().discs - 1]);
     if (!checking) return;
-#ifdef KALTORA_FAULT_FOR_TESTS
-    make_fault();
-#endif
+    if (checked_move_hook)
+        checked_move_hook(tool_game(), totals.games + 1, static_cast<long>(transcript.size() / 2));
     totals.moves++;
     totals.flip_high = std::max(totals.flip_high, flip_top);
     check_now("after a move", CHECK_CELLS | CHECK_HISTORY);
@@ -88,6 +73,8 @@ void play_game(rev_board& g) {
 }
 
 }  // namespace
+
+void (*checked_move_hook)(rev_board&, long, long) = nullptr;
 
 int cmd_play(std::vector<std::string> args) {
     constexpr long MOST_SEED = 4294967295L;  // the C library plays seed 0 as seed 1
