@@ -13,4 +13,4 @@ hardest_endgame_nodes=48953575
 want="move h5 mode wld depth 17 value 1 nodes $hardest_endgame_nodes"
 solved=$("$engine" solve "$hardest_endgame" --level 1)
 [ "$solved" = "$want" ] || fail "the bench's hardest endgame: solve gave '$solved', not '$want'"
-echo "ok: perft start 9 = $perft; the bench's hardest endgame: $solved"
+echo "ok: perft start 9 = $perft; $solved"
