@@ -45,6 +45,8 @@ int animation_ticks_pending();
 long animation_hand_overs();
 
 // The computer's turns (computer.cpp).
+// The level that plays `side`, 0 for a person (and for no side, after the end).
+int32_t level_of(const rev_board& g, int32_t side);
 // Makes the event loop report the helpers' pipes; the board does it once it is built.
 void use_helpers_in_window();
 // At the end of a hand-over: the computer's turn, if it is the computer's, in a helper;

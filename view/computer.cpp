@@ -16,10 +16,6 @@ bool thinking = false;
 // Besides the pipes, in case a helper stops answering without closing its pipe.
 constexpr double CHECK_EVERY = 0.05;
 
-int32_t level_of(const rev_board& g, int32_t side) {
-    return side == DARK ? g.dark_level : side == LIGHT ? g.light_level : 0;
-}
-
 bool computer_to_move(const rev_board& g) { return g.running != 0 && level_of(g, g.side) != 0; }
 
 bool opening(int32_t level, int32_t empties) { return plan_for(level, empties).mode == 0; }
@@ -57,6 +53,10 @@ void watch_pipe(int fd, bool watch) {
 }
 
 }  // namespace
+
+int32_t level_of(const rev_board& g, int32_t side) {
+    return side == DARK ? g.dark_level : side == LIGHT ? g.light_level : 0;
+}
 
 void use_helpers_in_window() { watch_helper_pipes(watch_pipe); }
 

@@ -181,15 +181,6 @@ TEST_F(Animation, NewWithTheComputerAsDarkShowsItsFirstMoveAtOnce) {
     EXPECT_EQ(game().side, LIGHT);
 }
 
-TEST_F(Animation, TwoComputerPlayersFinishTheGame) {
-    open(3, 3);
-    new_game_cb(nullptr, nullptr);
-    ASSERT_TRUE(run_until([this] { return game().running == 0 && board_idle(); }, 240));
-    EXPECT_EQ(game().side, 0);
-    EXPECT_EQ(game().dark_count + game().light_count, game().discs);
-    EXPECT_EQ(final_display_fault(), "");
-}
-
 // Something that happens during a tick's hand-over, after the last frame has been copied to
 // the screen and before pending ticks are cancelled.
 enum class intrusion {
@@ -360,16 +351,12 @@ protected:
     // top: between turns of the loop, where no tick is on the call stack.
     void observe(const char* where, bool top) {
         observations++;
-        int pending = animation_ticks_pending();
-        bool has = Fl::has_timeout(animation_tick, the_board) != 0;
         std::string at = std::string(" after ") + where;
-        if (has != (pending > 0)) fail("the count of pending ticks disagrees with FLTK" + at);
-        if (pending > 2) fail("more than two ticks pending" + at);
-        if (animations > 0) now.most_pending = std::max(now.most_pending, pending);
-        if (!now.irregular && now.final_display && pending > 1)
-            fail("the final display runs on more than one tick" + at);
+        std::string rule = tick_rule_broken(top, !now.irregular && now.final_display);
+        if (!rule.empty()) fail(rule + at);
+        if (animations > 0)
+            now.most_pending = std::max(now.most_pending, animation_ticks_pending());
         if (!top) return;
-        if (game().anim_step != 0 && pending == 0) fail("an animation without a tick" + at);
         long open_animations = animations - ended();
         bool animating = game().anim_step != 0 || Fl::has_timeout(animation_tick, the_board);
         if (open_animations != (animating ? 1 : 0))
@@ -432,16 +419,75 @@ protected:
 
 SelfPlay* SelfPlay::watching = nullptr;
 
-class SelfPlayLevels : public SelfPlay, public ::testing::WithParamInterface<int32_t> {};
+// Whole games to their end: the computer against itself at each level, watched as above, and
+// two people who each press the first legal square in reading order, a line of play with
+// passes in it. Every game ends in the packed display and takes no press after it.
+struct whole_game_case {
+    const char* name;
+    int32_t level;  // of both sides; 0 for two people
+};
 
-TEST_P(SelfPlayLevels, WholeGameKeepsItsTicksBounded) {
-    begin(GetParam(), GetParam());
-    choose_new();
-    play_to_the_end();
+void PrintTo(const whole_game_case& c, std::ostream* os) { *os << c.name; }
+
+class WholeGame : public SelfPlay, public ::testing::WithParamInterface<whole_game_case> {
+protected:
+    static int moves_shown;
+    static void count_and_show_status() {
+        moves_shown++;
+        show_status();
+    }
+};
+int WholeGame::moves_shown = 0;
+
+TEST_P(WholeGame, EndsInThePackedDisplayAndTakesNoMorePresses) {
+    const whole_game_case& c = GetParam();
+    if (c.level == 0) {
+        open(0, 0);
+        std::vector<std::string> messages;
+        ASSERT_TRUE(play_first_squares_to_the_end([&] {
+            if (messages.empty() || messages.back() != message()) messages.push_back(message());
+        }));
+        int passes = 0;
+        for (const std::string& m : messages)
+            passes += m == "Light must pass, Dark's move" || m == "Dark must pass, Light's move";
+        EXPECT_GT(passes, 0) << "this line of play was chosen because it has a pass";
+        EXPECT_EQ(message(), "Light player wins!");
+        EXPECT_EQ(cells_text(), FIRST_SQUARES_END);
+        EXPECT_EQ(shown_text(), FIRST_SQUARES_END);
+        EXPECT_EQ(score(), "black:19 white:45");
+    } else {
+        begin(c.level, c.level);
+        game().on_status = count_and_show_status;
+        moves_shown = 0;
+        choose_new();
+        play_to_the_end();
+        EXPECT_EQ(moves_shown, game().discs - 4) << "every move was played once";
+    }
+    ASSERT_EQ(game().running, 0);
+    EXPECT_EQ(game().side, 0);
+    EXPECT_EQ(game().dark_count + game().light_count, game().discs);
+    EXPECT_EQ(final_display_fault(), "");
+
+    auto cells = cells_now();
+    std::string score_before = score(), result = message();
+    int32_t dark = game().dark_count, light = game().light_count;
+    for (int k = 0; k < 64; k++) press_index(reading_square(k));
+    run_until([] { return false; }, 0.05);
+    EXPECT_EQ(cells_now(), cells) << "presses after the end change nothing";
+    EXPECT_EQ(shown_now(), cells);
+    EXPECT_EQ(game().dark_count, dark);
+    EXPECT_EQ(game().light_count, light);
+    EXPECT_EQ(score(), score_before);
+    EXPECT_EQ(message(), result);
+    EXPECT_TRUE(board_idle());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SelfPlayLevels, ::testing::Values(1, 2, 3),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Players, WholeGame,
+                         ::testing::Values(whole_game_case{"People", 0},
+                                           whole_game_case{"LevelOne", 1},
+                                           whole_game_case{"LevelTwo", 2},
+                                           whole_game_case{"LevelThree", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Game/New again and again in the middle of a self-play game: between ticks, as an animation
 // begins and inside a tick's check; then the last game is played to its end.

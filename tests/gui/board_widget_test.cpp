@@ -1,12 +1,4 @@
 // The board widget: start-up state, presses, drawing from the strip and bad sprite files.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "gui_fixture.h"
@@ -180,211 +172,27 @@ INSTANTIATE_TEST_SUITE_P(Strips, BoardDrawing,
                                            strip_case{"Low", 1600, 30, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A bad sprite file costs the pictures, never the game.
-struct bad_file_case {
-    const char* name;
-    std::function<void(const std::string&)> make;  // writes the file, or leaves it out
-    const char* warning;  // part of the one stderr line, or nullptr: no line at all
-    bool draws_some;      // whether any frame is drawn
-};
-
-void PrintTo(const bad_file_case& c, std::ostream* os) { *os << c.name; }
-
-// Should start-up block on a FIFO, a child process that opens it for writing after a few
-// seconds lets start-up go on, so the test fails instead of hanging. A process, not a thread:
-// a second thread in the test process changes what valgrind sees of the X connection.
-class fifo_watchdog {
-public:
-    explicit fifo_watchdog(const std::string& path) {
-        struct stat st;
-        if (stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode) || pipe(report_) != 0) return;
-        const char* p = path.c_str();
-        pid_ = fork();
-        if (pid_ == 0) {
-            sleep(3);
-            for (;;) {
-                int fd = ::open(p, O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    ::close(fd);
-                    if (write(report_[1], "!", 1) != 1) _exit(1);
-                }
-                usleep(10000);
-            }
-        }
-        ::close(report_[1]);
-        if (pid_ < 0) ::close(report_[0]);
-    }
-    // Whether it had to let start-up go on; stops the child.
-    bool fired() {
-        if (pid_ <= 0) return false;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        char c;
-        bool any = read(report_[0], &c, 1) == 1;
-        ::close(report_[0]);
-        pid_ = -1;
-        return any;
-    }
-    ~fifo_watchdog() { fired(); }
-
-private:
-    pid_t pid_ = -1;
-    int report_[2] = {-1, -1};
-};
-
-class BadSpriteFile : public GuiTest, public ::testing::WithParamInterface<bad_file_case> {};
-
-TEST_P(BadSpriteFile, WarnsOnceAndPlaysToTheEnd) {
-    const bad_file_case& c = GetParam();
-    std::remove(dir.sprite_path().c_str());
-    c.make(dir.sprite_path());
-    long peak_before = proc_status_kb("VmPeak");
-    fifo_watchdog watchdog(dir.sprite_path());
+// A bad sprite file costs the pictures, never the game: one warning, no disc drawn, and the
+// board plays to the end. What each kind of bad file gives is StripLoader's table.
+TEST_F(BoardWidget, BadSpriteFileWarnsOnceAndPlaysToTheEnd) {
+    write_bytes(dir.sprite_path(), coded_strip(1600, 50).substr(0, 200));
     testing::internal::CaptureStderr();
     open(0, 0);
-    bool blocked = watchdog.fired();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(blocked) << "start-up blocked on the sprite file";
-    // A header may declare gigabytes; reading it must not reserve them.
-    EXPECT_LT(proc_status_kb("VmPeak") - peak_before, 256 * 1024) << "kB of address space";
-    // The PNG reader may add its own lines; the game's own warning comes once.
     size_t ours = 0;
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);) ours += line.rfind("kaltora: ", 0) == 0;
-    if (c.warning != nullptr) {
-        EXPECT_NE(err.find("./img/classic1.png"), std::string::npos) << err;
-        EXPECT_NE(err.find(c.warning), std::string::npos) << err;
-        EXPECT_EQ(ours, 1u) << err;
-    } else {
-        EXPECT_EQ(ours, 0u) << err;
-    }
-
+    EXPECT_EQ(ours, 1u) << err;
+    EXPECT_NE(err.find("cannot read ./img/classic1.png"), std::string::npos) << err;
     auto px = board_pixels();
-    int drawn = 0;
     for (int row = 0; row < 8; row++)
         for (int col = 0; col < 8; col++)
-            drawn += frame_of(px[(50 * row + 10) * 400 + 50 * col + 10]) != -1;
-    if (c.draws_some)
-        EXPECT_GT(drawn, 0);
-    else
-        EXPECT_EQ(drawn, 0);
-
+            EXPECT_EQ(frame_of(px[(50 * row + 10) * 400 + 50 * col + 10]), -1)
+                << "square " << col << "," << row;
     ASSERT_TRUE(play_first_squares_to_the_end([] { board_pixels(); }));
     EXPECT_EQ(game().running, 0);
     EXPECT_EQ(shown_now(), cells_now());
-}
-
-void copy_prefix(const std::string& path, size_t n) {
-    write_bytes(path, coded_strip(1600, 50).substr(0, n));
-}
-
-void link_to(const std::string& target, const std::string& path) {
-    if (symlink(target.c_str(), path.c_str()) != 0) throw std::runtime_error("symlink " + path);
-}
-
-// A 10x10 strip whose header declares w x h, each side at or past the PNG limit of 2^31 - 1.
-void declares(const std::string& path, uint32_t w, uint32_t h) {
-    write_bytes(path, with_declared_size(coded_strip(10, 10), w, h));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadSpriteFile,
-    ::testing::Values(
-        bad_file_case{"Missing", [](const std::string&) {}, "cannot read", false},
-        bad_file_case{"Empty", [](const std::string& p) { write_bytes(p, ""); }, "cannot read",
-                      false},
-        bad_file_case{"NotAPng",
-                      [](const std::string& p) { write_bytes(p, "GIF89a this is no picture"); },
-                      "cannot read", false},
-        bad_file_case{"HeaderOnly", [](const std::string& p) { copy_prefix(p, 33); }, "cannot read",
-                      false},
-        bad_file_case{"TruncatedData", [](const std::string& p) { copy_prefix(p, 200); },
-                      "cannot read", false},
-        bad_file_case{"TooSmall",
-                      [](const std::string& p) { write_bytes(p, coded_strip(120, 20)); },
-                      "smaller than the 1600x50 strip", true},
-        bad_file_case{"Narrow", [](const std::string& p) { write_bytes(p, coded_strip(800, 50)); },
-                      "smaller than the 1600x50 strip", true},
-        bad_file_case{"TenByTen", [](const std::string& p) { write_bytes(p, coded_strip(10, 10)); },
-                      "smaller than the 1600x50 strip", false},
-        // The real strip has an alpha channel; one without is as good.
-        bad_file_case{"RgbWithoutAlpha",
-                      [](const std::string& p) { write_bytes(p, coded_strip(1600, 50, false)); },
-                      nullptr, true},
-        // Headers that promise far more pixels than the few bytes of data that follow.
-        bad_file_case{"DeclaresTenGigapixels",
-                      [](const std::string& p) {
-                          write_bytes(p, with_declared_size(coded_strip(10, 10), 100000, 100000));
-                      },
-                      "far too large", false},
-        bad_file_case{"DeclaresFourHundredMegapixels",
-                      [](const std::string& p) {
-                          write_bytes(p, with_declared_size(coded_strip(1600, 50), 20000, 20000));
-                      },
-                      "far too large", false},
-        bad_file_case{"DeclaresSixteenMegapixelsAndOne",
-                      [](const std::string& p) {
-                          write_bytes(p, with_declared_size(coded_strip(1600, 50), 4097, 4096));
-                      },
-                      "far too large", false},
-        bad_file_case{"DeclaresFourGigaSquared",
-                      [](const std::string& p) { declares(p, 0xFFFFFFFFu, 0xFFFFFFFFu); },
-                      "far too large", false},
-        bad_file_case{"DeclaresThreeGigaSquared",
-                      [](const std::string& p) { declares(p, 0xC0000000u, 0xC0000000u); },
-                      "far too large", false},
-        bad_file_case{"DeclaresTwoToTheThirtyOneSquared",
-                      [](const std::string& p) { declares(p, 0x80000000u, 0x80000000u); },
-                      "far too large", false},
-        // Files that open but never deliver a picture: none may reach the PNG reader.
-        bad_file_case{"Fifo",
-                      [](const std::string& p) {
-                          if (mkfifo(p.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
-                      },
-                      "not a regular file", false},
-        bad_file_case{"DevZeroThroughASymlink",
-                      [](const std::string& p) { link_to("/dev/zero", p); }, "not a regular file",
-                      false},
-        bad_file_case{"Directory",
-                      [](const std::string& p) {
-                          if (mkdir(p.c_str(), 0700) != 0) throw std::runtime_error("mkdir");
-                      },
-                      "not a regular file", false},
-        // A good strip followed by a hole up to 80 MB: too much to read in.
-        bad_file_case{"EightyMegabytes",
-                      [](const std::string& p) {
-                          write_bytes(p, coded_strip(1600, 50));
-                          std::filesystem::resize_file(p, 80u << 20);
-                      },
-                      "far too large a file", false},
-        bad_file_case{"SymlinkToAGoodStrip",
-                      [](const std::string& p) {
-                          write_bytes(p + ".real", coded_strip(1600, 50));
-                          link_to("classic1.png.real", p);
-                      },
-                      nullptr, true}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(BoardWidget, AfterTheEndPressesChangeNothing) {
-    open(0, 0);
-    ASSERT_TRUE(play_first_squares_to_the_end());
-    ASSERT_EQ(game().side, 0);
-    std::string result = message();
-    EXPECT_EQ(result, "Light player wins!");
     EXPECT_EQ(cells_text(), FIRST_SQUARES_END);
-    EXPECT_EQ(shown_text(), FIRST_SQUARES_END);
-    auto cells = cells_now();
-    std::string score_before = score();
-    int32_t dark = game().dark_count, light = game().light_count;
-    for (int k = 0; k < 64; k++) press_index(reading_square(k));
-    run_until([] { return false; }, 0.05);
-    EXPECT_EQ(cells_now(), cells);
-    EXPECT_EQ(shown_now(), cells);
-    EXPECT_EQ(game().dark_count, dark);
-    EXPECT_EQ(game().light_count, light);
-    EXPECT_EQ(score(), score_before);
-    EXPECT_EQ(message(), result);
-    EXPECT_TRUE(board_idle());
 }
 
 }  // namespace

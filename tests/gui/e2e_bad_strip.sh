@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The real game with a picture file that is no regular file or declares an impossible size:
 # within seconds a window without discs, one warning line naming the file, a click taken
-# without harm, and Game/Exit with status 0. Usage: e2e_bad_strip.sh KALTORA IMG_DIR
+# without harm, and Game/Exit with status 0. Only the real program shows that a FIFO cannot
+# hold up its start-up and that a header declaring an overflowing size cannot bring it down;
+# every other kind of bad file is the loader's own table in gui_tests.
+# Usage: e2e_bad_strip.sh KALTORA IMG_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/x_helpers.sh"
@@ -16,12 +19,10 @@ header_png() {
 }
 
 empty_board="................................................................"
-for kind in fifo device directory overflow; do
+for kind in fifo overflow; do
   rm -rf img/classic1.png
   case $kind in
     fifo) mkfifo img/classic1.png ;;
-    device) ln -s /dev/zero img/classic1.png ;;
-    directory) mkdir img/classic1.png ;;
     overflow) header_png ffffffff ffffffff >img/classic1.png ;;
   esac
   # start_game gives up after 20 s without a window, so a picture file that blocks fails here.

@@ -196,6 +196,17 @@ std::string final_display_fault() {
     return "";
 }
 
+std::string tick_rule_broken(bool between_turns, bool final_display) {
+    int pending = animation_ticks_pending();
+    bool has = Fl::has_timeout(animation_tick, the_board) != 0;
+    if (between_turns && the_board->game.anim_step != 0 && !has)
+        return "an animation step without a pending tick";
+    if (has != (pending > 0)) return "the count of pending ticks disagrees with FLTK";
+    if (pending > 2) return "more than two ticks pending";
+    if (final_display && pending > 1) return "the final display runs on more than one tick";
+    return "";
+}
+
 bool run_until(const std::function<bool()>& pred, double guard_seconds) {
     // The guard only stops a hung test; passing never depends on how fast the loop runs.
     for (int i = 0; i < guard_seconds * 200 && !pred(); i++) Fl::wait(0.005);

@@ -138,3 +138,8 @@ std::string packed_text(int dark, int light);
 // X libraries draw from too. Empty when the window shows the end of the game on the engine's
 // board (the discs packed by colour, the result and the score), else what it shows wrong.
 std::string final_display_fault();
+// The rules the animation's ticks keep at every moment, whatever drives the window: the first
+// one broken, else empty. `between_turns`: no tick is on the call stack, so a running
+// animation must have its next tick pending; `final_display`: the animation is the packed
+// final display, which runs on one tick.
+std::string tick_rule_broken(bool between_turns, bool final_display);

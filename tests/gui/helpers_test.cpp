@@ -22,17 +22,16 @@
 #include "choice.h"
 #include "gui_fixture.h"
 #include "position.h"
+#include "search.h"
 
 namespace {
 
-int32_t level_of(const rev_board& g, int32_t side) {
-    return side == DARK ? g.dark_level : side == LIGHT ? g.light_level : 0;
+// What the engine's plan makes of a turn; PlanFollowsTheGame states the squares independently.
+bool endgame_search(int32_t level, int32_t empties) {
+    int32_t mode = plan_for(level, empties).mode;
+    return mode == MODE_WLD || mode == MODE_EXACT;
 }
-
-// Levels one, two and three search to the end from 18, 17 and 16 empty squares on, and play
-// at random from 57 empty squares up.
-bool endgame_search(int32_t level, int32_t empties) { return empties <= 19 - level; }
-bool random_move_at(int32_t empties) { return empties > 56; }
+bool random_move_at(int32_t level, int32_t empties) { return plan_for(level, empties).mode == 0; }
 
 // One game as it was played: the moves, and the whole engine state after each.
 struct game_record {
@@ -82,7 +81,7 @@ void check_helpers(game_record& r, const char* when) {
         why = "while the computer's move is shown";
     else if (mover == 0 && !endgame_search(other, empties - 1))
         why = "before a midgame reply";
-    else if (mover != 0 && random_move_at(empties))
+    else if (mover != 0 && random_move_at(mover, empties))
         why = "before a random reply";
     if (!why.empty())
         r.broken = std::string("helpers ") + why + " (" + when + ", " + std::to_string(empties) +
@@ -134,7 +133,8 @@ protected:
             if (computer_moved && person_moved_last &&
                 endgame_search(level_of(g, opponent(g.side)), 64 - g.discs + 1))
                 recording->slow_replies++;
-            if (computer_moved && !pressing && !random_move_at(64 - g.discs + 1))
+            if (computer_moved && !pressing &&
+                !random_move_at(level_of(g, opponent(g.side)), 64 - g.discs + 1))
                 recording->computer_turns++;
             person_moved_last = !computer_moved;
             record_move();

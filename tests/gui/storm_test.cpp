@@ -108,14 +108,8 @@ protected:
     // The rules checked after every event and every turn of the event loop.
     void observe(const char* after) {
         rev_board& g = game();
-        if (g.anim_step != 0 && !Fl::has_timeout(animation_tick, the_board))
-            fail(std::string("animation step without a pending tick after ") + after);
-        int pending = animation_ticks_pending();
-        if ((pending > 0) != (Fl::has_timeout(animation_tick, the_board) != 0))
-            fail(std::string("the count of pending ticks disagrees with FLTK after ") + after);
-        if (pending > 2) fail(std::string("more than two ticks pending after ") + after);
-        if (g.running == 0 && g.anim_step != 0 && pending > 1)
-            fail(std::string("the final display runs on more than one tick after ") + after);
+        std::string rule = tick_rule_broken(true, g.running == 0 && g.anim_step != 0);
+        if (!rule.empty()) fail(rule + " after " + after);
         if (g.running == 0 && board_idle() && !end_checked) check_final_display();
         if (!let_run || options_up()) return;
         if (end != LET_FINISH && g.discs >= 58) the_board->animate = true;
