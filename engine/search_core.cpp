@@ -9,8 +9,8 @@
 
 // The search runs on bitboards of the side to move (p) and its opponent (o), and keeps
 // square_order exactly as the mailbox make_move would, since that order decides ties. Up to
-// six empty squares the order and the move list live in local arrays instead (hard choices
-// 28.8 against 26.7 M nodes/s).
+// six empty squares the order and the move list live in local arrays instead (the bench's
+// hard choices searched 28.8 against 26.7 M nodes/s on an AMD EPYC, Zen 5).
 
 // Everything here is this build's own: a namespace of its name, internal linkage, and no
 // template from the standard library, whose copies the linker would share between builds.

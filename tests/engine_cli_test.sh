@@ -411,6 +411,8 @@ check "closed stdin and stderr on /dev/null" "/dev/null /dev/null" "$fds"
 # next command is sent only once the answer has been read), the end of input and quit end the
 # session with status 0, and nothing is said before the first command.
 coproc session { "$tool" gtp --level 3 --seed 4 2>&1; }
+# Bash unsets session_PID once the session has ended, which may be before the wait below.
+session_pid=$session_PID
 printf 'name\n' >&"${session[1]}"
 IFS= read -r -t 10 answer <&"${session[0]}"
 check "a gtp answer before the next command" "= Kaltora" "$answer"
@@ -420,7 +422,7 @@ printf 'genmove b\n' >&"${session[1]}"
 IFS= read -r -t 30 answer <&"${session[0]}"
 check "gtp genmove" yes "$([[ $answer =~ ^=\ [C-F][3-6]$ ]] && echo yes || echo no)"
 exec {session[1]}>&-
-wait "$session_PID"
+wait "$session_pid"
 check "gtp ends at the end of input" 0 $?
 check "gtp quit" "=7" "$(printf '7 quit\nname\n' | "$tool" gtp | head -1)"
 check "gtp says nothing unasked" "" "$("$tool" gtp </dev/null 2>&1)"

@@ -296,7 +296,8 @@ TEST_F(HelperProcesses, StoppedHelperIsJoinedByAFreshOne) {
     expect_plain(plain.after, plain.events, "after a stopped helper");
 }
 
-// A search of about a second: a helper doing it is still there to be looked at.
+// The bench's hardest endgame, 5·10^7 nodes: a helper searching it is still there to be
+// looked at.
 const std::string SLOW_LIGHT = "--X-O-X--XXXXXXX--XXXOOOXOXOXOOXXOOOOO--XXXXXOOO--XX-XX-OOO-X-X- O";
 
 // A helper keeps only its own pipe's write end: not the game's other descriptors (a file and
@@ -356,7 +357,7 @@ TEST_F(HelperProcesses, CancelLeavesNoHelper) {
 }
 
 // A helper never outlives the game, even one that is killed: it dies with its parent. This
-// search takes about a second, far longer than the game below lives once it has started it.
+// search is far longer than the game below lives once it has started it.
 TEST_F(HelperProcesses, HelpersDieWithTheGame) {
     set(SLOW_LIGHT);
     levels(1);
