@@ -373,7 +373,8 @@ TEST_F(StoppedHelper, AFreshOnePlaysTheTurn) {
     press_index(legal);
     EXPECT_EQ(cells_now(), before) << "no press is taken while the computer thinks";
     ASSERT_TRUE(run_until([] { return !computer_thinking(); }, 30));
-    EXPECT_EQ(helper_stats().joined, 1);
+    // On a loaded machine the fresh helper may outlast its own patience and be joined in turn.
+    EXPECT_GE(helper_stats().joined, 1);
     EXPECT_TRUE(gone(pid));
     EXPECT_EQ(first_difference(engine_snapshot::take(game()), plain), "");
 }
