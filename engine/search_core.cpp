@@ -11,6 +11,11 @@
 // square_order exactly as the mailbox make_move would, since that order decides ties. Up to
 // six empty squares the order and the move list live in local arrays instead (the bench's
 // hard choices searched 28.8 against 26.7 M nodes/s on an AMD EPYC, Zen 5).
+//
+// Only the root's slot of move_stack is read after a search. The nodes of few empty squares
+// that another such node calls write nothing there (RECORD false): their slots and lists are
+// working space no one reads, and the stores cost the bench's hard part 8 %. The first of
+// them on a path writes its slot, since it may be the root.
 
 // Everything here is this build's own: a namespace of its name, internal linkage, and no
 // template from the standard library, whose copies the linker would share between builds.
@@ -176,20 +181,18 @@ inline int32_t full_board_score(uint64_t p, uint64_t o, int e, int c, int32_t de
 inline int32_t index_of(int b) { return bb::index_of_bit(b); }
 
 // node() for a position with one empty square, bit e (square s), without the list, the sort
-// and the calls; it counts, records and scores exactly as node() would. c: how many discs p
-// flips on e.
+// and the calls; it counts and scores exactly as node() would, and with RECORD writes its
+// slot as node() would. c: how many discs p flips on e.
+template <bool RECORD>
 inline int32_t last_square(uint64_t p, uint64_t o, int e, int32_t s, int c, int32_t depth,
                            int32_t alpha, int32_t beta) {
     search_nodes++;
     if (depth == 0) return depth_zero_score(p, o, c != 0);
-    int32_t t = move_top;
     if (c) {
-        move_stack[t + 1] = {s, 0};
-        move_stack_high = larger(move_stack_high, t + 1);
         search_nodes++;  // the child, on a full board
         int32_t v = -full_board_score(p, o, e, c, depth);
         if (v > alpha) {
-            move_stack[t].square = s;
+            if (RECORD) move_stack[move_top].square = s;
             return v;
         }
         return alpha;
@@ -198,79 +201,69 @@ inline int32_t last_square(uint64_t p, uint64_t o, int e, int32_t s, int c, int3
         // The pass, and the opponent's node as this function would walk it with the window
         // (-beta, -alpha); its record of s in the slot gives way to the pass's 0.
         search_nodes += 2;  // the opponent's node and the full board
-        move_stack[t + 1] = {s, 0};
-        move_stack_high = larger(move_stack_high, t + 1);
         int32_t v = -full_board_score(o, p, e, other, depth);
-        move_stack[t].square = 0;
+        if (RECORD) move_stack[move_top].square = 0;
         return v > -beta ? -v : beta;
     }
     return finished_score(p, o);
 }
 
+template <bool RECORD>
 int32_t two_empties_call(uint64_t p, uint64_t o, uint64_t f0, uint64_t f1, int32_t depth,
                          int32_t alpha, int32_t beta, int& b62, int& b63);
 
 // node() for two empty squares, bits b62 and b63 at positions 62 and 63, and depth >= 2: at
-// most two moves, no loop, no sort call; it counts, lists and records exactly as node()
-// would, and leaves the pair in the order node() would leave square_order, for the caller
-// to write. f0 and f1: p's flips on b62 and b63, none where p cannot move.
+// most two moves, no loop, no sort call; it counts and orders its moves exactly as node()
+// would, writes its slot only with RECORD, and leaves the pair in the order node() would leave
+// square_order, for the caller to write. f0 and f1: p's flips on b62 and b63, none where p cannot
+// move.
+template <bool RECORD>
 __attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint64_t o, uint64_t f0,
                                                                uint64_t f1, int32_t depth,
                                                                int32_t alpha, int32_t beta,
                                                                int& b62, int& b63) {
     search_nodes++;
-    int32_t t = move_top;
     int b0 = b62, b1 = b63;
-    int32_t s0 = index_of(b0), s1 = index_of(b1);
     bool legal0 = f0 != 0, legal1 = f1 != 0;
     // The flips of the reply on the other square, the child's only move if it has one.
     int r0 = legal0 ? bb::last_flip_count(o & ~f0, b1) : 0;
     int r1 = legal1 ? bb::last_flip_count(o & ~f1, b0) : 0;
-    int32_t n = t + legal0 + legal1;
-    move_stack_high = larger(move_stack_high, n + 1);
-    if (n == t) {
+    int n = legal0 + legal1;
+    if (n == 0) {
         // The opponent's flips on the same two squares tell whether it can move.
         uint64_t g0, g1;
         bb::flips_pair(o, p, b0, b1, g0, g1);
         if (g0 | g1) {
-            int32_t r = two_empties_call(o, p, g0, g1, depth, -beta, -alpha, b62, b63);
-            move_stack[t].square = 0;
+            int32_t r = two_empties_call<RECORD>(o, p, g0, g1, depth, -beta, -alpha, b62, b63);
+            if (RECORD) move_stack[move_top].square = 0;
             return -r;
         }
         return finished_score(p, o);
     }
-    // Listing s1 swapped it to position 62; sort_moves swaps two equal keys too. The list is
-    // written in its sorted order.
+    // Listing s1 swapped it to position 62; sort_moves swaps two equal keys too.
     bool first1 = legal1 && (!legal0 || (r1 != 0) <= (r0 != 0));
-    // Field by field: an entry chosen whole goes through memory, and its load waits for the
-    // two stores that wrote it.
-    move_stack[t + 1].square = first1 ? s1 : s0;
-    move_stack[t + 1].score = first1 ? r1 != 0 : r0 != 0;
-    move_stack[t + 2].square = first1 ? s0 : s1;
-    move_stack[t + 2].score = first1 ? r0 != 0 : r1 != 0;
-    move_top = n + 1;
     int32_t best = alpha;
-    for (int k = 0; k < n - t && best < beta; k++) {
+    for (int k = 0; k < n && best < beta; k++) {
         bool one = k == 0 ? first1 : !first1;  // the move on s1
         int b = one ? b1 : b0, e = one ? b0 : b1;
         uint64_t f = one ? f1 : f0;
         b62 = b, b63 = e;  // make_move swaps the played square to position 62
-        int32_t v = -last_square(o & ~f, p | f | (uint64_t(1) << b), e, index_of(e), one ? r1 : r0,
-                                 depth - 1, -beta, -best);
+        int32_t v = -last_square<false>(o & ~f, p | f | (uint64_t(1) << b), e, 0, one ? r1 : r0,
+                                        depth - 1, -beta, -best);
         if (v > best) {
             best = v;
-            move_stack[t].square = index_of(b);
+            if (RECORD) move_stack[move_top].square = index_of(b);
         }
     }
-    move_top = t;
     return best;
 }
 
 // The core as a call for a pass, since it cannot inline itself; passes at two empty squares
 // are common (8 % of the hard set's time runs here).
+template <bool RECORD>
 int32_t two_empties_call(uint64_t p, uint64_t o, uint64_t f0, uint64_t f1, int32_t depth,
                          int32_t alpha, int32_t beta, int& b62, int& b63) {
-    return two_empties_core(p, o, f0, f1, depth, alpha, beta, b62, b63);
+    return two_empties_core<RECORD>(p, o, f0, f1, depth, alpha, beta, b62, b63);
 }
 
 // Reads the empty squares' order from square_order and writes it back, as node() leaves it.
@@ -290,7 +283,7 @@ int32_t two_empties(uint64_t p, uint64_t o, int32_t depth, int32_t alpha, int32_
     return with_order<2>([&](int* b) {
         uint64_t f0, f1;
         bb::flips_pair(p, o, b[0], b[1], f0, f1);
-        return two_empties_core(p, o, f0, f1, depth, alpha, beta, b[0], b[1]);
+        return two_empties_core<true>(p, o, f0, f1, depth, alpha, beta, b[0], b[1]);
     });
 }
 
@@ -327,13 +320,12 @@ inline void sorted_order(const int32_t* key, int n, int* order) {
 }
 
 // node() for E empty squares, 3 <= E <= LARGEST_LOCAL, bits b[0..E-1] at positions 64 - E
-// to 63, and depth >= E; it counts, lists, sorts and records exactly as node() would, and
-// leaves b in the order node() would leave square_order.
-template <int E>
+// to 63, and depth >= E; it counts, lists and sorts exactly as node() would, writes its slot
+// only with RECORD, and leaves b in the order node() would leave square_order.
+template <int E, bool RECORD>
 int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
                     int32_t beta, int* b) {
     search_nodes++;
-    int32_t t = move_top;
     int square[E];
     int32_t key[E];
     // With three empty squares, replies holds each child's flips on the two squares after it
@@ -363,11 +355,10 @@ int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
         }
         n++;
     }
-    move_stack_high = larger(move_stack_high, t + n + 1);
     if (n == 0) {
         if (uint64_t other = bb::mobility(o, p)) {
-            int32_t r = few_empties<E>(o, p, other, depth, -beta, -alpha, b);
-            move_stack[t].square = 0;
+            int32_t r = few_empties<E, RECORD>(o, p, other, depth, -beta, -alpha, b);
+            if (RECORD) move_stack[move_top].square = 0;
             return -r;
         }
         return finished_score(p, o);
@@ -375,8 +366,6 @@ int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
     b[0] = held;
     int order[E];
     sorted_order<E>(key, n, order);
-    for (int k = 0; k < n; k++) move_stack[t + 1 + k] = {index_of(square[order[k]]), key[order[k]]};
-    move_top = t + n + 1;
     int32_t best = alpha;
     for (int k = 0; k < n && best < beta; k++) {
         int i = order[k], x = square[i];
@@ -388,18 +377,18 @@ int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
         int32_t v;
         if constexpr (E == 3) {
             bool in_order = b[1] == reply_square[i];
-            v = -two_empties_core(child_p, child_o, in_order ? replies[i] : replies_2[i],
-                                  in_order ? replies_2[i] : replies[i], depth - 1, -beta, -best,
-                                  b[1], b[2]);
+            v = -two_empties_core<false>(child_p, child_o, in_order ? replies[i] : replies_2[i],
+                                         in_order ? replies_2[i] : replies[i], depth - 1, -beta,
+                                         -best, b[1], b[2]);
         } else {
-            v = -few_empties<E - 1>(child_p, child_o, replies[i], depth - 1, -beta, -best, b + 1);
+            v = -few_empties<E - 1, false>(child_p, child_o, replies[i], depth - 1, -beta, -best,
+                                           b + 1);
         }
         if (v > best) {
             best = v;
-            move_stack[t].square = index_of(x);
+            if (RECORD) move_stack[move_top].square = index_of(x);
         }
     }
-    move_top = t;
     return best;
 }
 
@@ -407,7 +396,7 @@ template <int E>
 int32_t few_empties_from_order(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
                                int32_t beta) {
     return with_order<E>(
-        [&](int* b) { return few_empties<E>(p, o, legal, depth, alpha, beta, b); });
+        [&](int* b) { return few_empties<E, true>(p, o, legal, depth, alpha, beta, b); });
 }
 
 // What sort_moves does to the list t + 1 .. n of up to five entries, without the call; two
@@ -461,8 +450,8 @@ inline int32_t node(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32
                     int32_t alpha, int32_t beta) {
     if (discs == 63) {
         int e = __builtin_ctzll(~(p | o));
-        return last_square(p, o, e, square_order[63], legal ? bb::last_flip_count(p, e) : 0, depth,
-                           alpha, beta);
+        return last_square<true>(p, o, e, square_order[63], legal ? bb::last_flip_count(p, e) : 0,
+                                 depth, alpha, beta);
     }
     if (discs == 62 && depth >= 2) return two_empties(p, o, depth, alpha, beta);
     return local_from<3>(p, o, legal, discs, depth, alpha, beta);
