@@ -120,6 +120,7 @@ TEST_F(Search, FastSearchBuildsTheSameTreeAsTheMailboxWalk) {
         {11, MODE_EXACT, 11, -127, 127},
         {9, MODE_EXACT, 9, -3, 5},
         {3, MODE_EXACT, 3, -127, 127},
+        {2, MODE_EXACT, 2, -127, 127},
         {1, MODE_WLD, 1, -2, 2},
         {56, MODE_MIDGAME, 2, -32767, 32767},
     };
