@@ -319,77 +319,138 @@ inline void sorted_order(const int32_t* key, int n, int* order) {
     for (int i = 0; i < n; i++) order[i] = m[i].square;
 }
 
+// Of three values, the one i names, without a load from an array the listing wrote.
+template <class T>
+inline T pick(int i, T a0, T a1, T a2) {
+    return i == 0 ? a0 : i == 1 ? a1 : a2;
+}
+
+// few_empties() for three empty squares, everything kept by the square's place in b, so the
+// lists stay in registers. The replies are each child's flips on the two squares after it:
+// they tell its moves and are the ones it plays.
+template <bool RECORD>
+int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                      int32_t beta, int* b) {
+    search_nodes++;
+    const int sq[3] = {b[0], b[1], b[2]};
+    uint64_t f[3] = {}, r[3] = {}, r2[3] = {};  // flips, replies on the first and second other
+    int32_t key[3] = {};
+    bool l[3];
+    for (int i = 0; i < 3; i++) {
+        l[i] = legal >> sq[i] & 1;
+        if (!l[i]) continue;
+        f[i] = bb::flips(p, o, sq[i]);
+        int u = sq[i == 0 ? 1 : 0], w = sq[i == 2 ? 1 : 2];
+        bb::flips_pair(o & ~f[i], p | f[i] | (uint64_t(1) << sq[i]), u, w, r[i], r2[i]);
+        key[i] = (r[i] != 0) + (r2[i] != 0);
+    }
+    int n = l[0] + l[1] + l[2];
+    if (n == 0) {
+        if (uint64_t other = bb::mobility(o, p)) {
+            int32_t v = three_empties<RECORD>(o, p, other, depth, -beta, -alpha, b);
+            if (RECORD) move_stack[move_top].square = 0;
+            return -v;
+        }
+        return finished_score(p, o);
+    }
+    // Listing swaps each listed square into the first place and back, as in node().
+    int c[3] = {sq[0], sq[1], sq[2]};
+    int held = sq[0];
+    for (int i = 0; i < 3; i++)
+        if (l[i]) c[i] = held, held = sq[i];
+    c[0] = held;
+    // The places of the moves in sorted order.
+    int first, second = 0, third = 0;
+    if (n == 3) {
+        const int8_t* t = SORT3_SMALL_KEYS.order[SORT3_SMALL_KEYS.code(key)];
+        first = t[0], second = t[1], third = t[2];
+    } else if (n == 2) {
+        int a = l[0] ? 0 : 1, z = l[2] ? 2 : 1;  // the two listed, in listing order
+        bool swap = key[z] <= key[a];            // sort_moves swaps two equal keys too
+        first = swap ? z : a, second = swap ? a : z;
+    } else {
+        first = l[0] ? 0 : l[1] ? 1 : 2;
+    }
+    int32_t best = alpha;
+    for (int k = 0; k < n && best < beta; k++) {
+        int i = k == 0 ? first : k == 1 ? second : third;
+        int x = pick(i, sq[0], sq[1], sq[2]);
+        uint64_t fi = pick(i, f[0], f[1], f[2]);
+        // make_move swaps the played square into the first place.
+        int before = c[0];
+        if (c[1] == x)
+            c[1] = before;
+        else if (c[2] == x)
+            c[2] = before;
+        c[0] = x;
+        uint64_t child_p = o & ~fi, child_o = p | fi | (uint64_t(1) << x);
+        bool in_order = c[1] == pick(i, sq[1], sq[0], sq[0]);
+        uint64_t ri = pick(i, r[0], r[1], r[2]), r2i = pick(i, r2[0], r2[1], r2[2]);
+        int32_t v =
+            -two_empties_core<false>(child_p, child_o, in_order ? ri : r2i, in_order ? r2i : ri,
+                                     depth - 1, -beta, -best, c[1], c[2]);
+        if (v > best) {
+            best = v;
+            if (RECORD) move_stack[move_top].square = index_of(x);
+        }
+    }
+    b[0] = c[0], b[1] = c[1], b[2] = c[2];
+    return best;
+}
+
 // node() for E empty squares, 3 <= E <= LARGEST_LOCAL, bits b[0..E-1] at positions 64 - E
 // to 63, and depth >= E; it counts, lists and sorts exactly as node() would, writes its slot
 // only with RECORD, and leaves b in the order node() would leave square_order.
 template <int E, bool RECORD>
 int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
                     int32_t beta, int* b) {
-    search_nodes++;
-    int square[E];
-    int32_t key[E];
-    // With three empty squares, replies holds each child's flips on the two squares after it
-    // (replies on reply_square[i], replies_2 on the other), which tell its moves and are the
-    // ones it plays; else its mobility.
-    uint64_t flipped[E], replies[E], replies_2[E];
-    int reply_square[E];
-    int n = 0;
-    const int b0 = b[0], b1 = b[1], b2 = b[2];
-    // Listing swaps each listed square into the first position and back, as in node().
-    int held = b[0];
-    for (int i = 0; i < E; i++) {
-        if (!(legal >> b[i] & 1)) continue;
-        int x = b[i];
-        b[i] = held, held = x;
-        square[n] = x;
-        if constexpr (E == 3) {
-            uint64_t f = bb::flips(p, o, x);
-            flipped[n] = f;
-            int u = i == 0 ? b1 : b0, w = i == 2 ? b1 : b2;
-            bb::flips_pair(o & ~f, p | f | (uint64_t(1) << x), u, w, replies[n], replies_2[n]);
-            reply_square[n] = u;
-            key[n] = (replies[n] != 0) + (replies_2[n] != 0);
-        } else {
+    if constexpr (E == 3) {
+        return three_empties<RECORD>(p, o, legal, depth, alpha, beta, b);
+    } else {
+        search_nodes++;
+        int square[E];
+        int32_t key[E];
+        uint64_t flipped[E], replies[E];  // the child's mobility
+        int n = 0;
+        // Listing swaps each listed square into the first position and back, as in node().
+        int held = b[0];
+        for (int i = 0; i < E; i++) {
+            if (!(legal >> b[i] & 1)) continue;
+            int x = b[i];
+            b[i] = held, held = x;
+            square[n] = x;
             flipped[n] = bb::flips_and_replies(p, o, x, replies[n]);
             key[n] = bb::popcount(replies[n]);
+            n++;
         }
-        n++;
+        if (n == 0) {
+            if (uint64_t other = bb::mobility(o, p)) {
+                int32_t r = few_empties<E, RECORD>(o, p, other, depth, -beta, -alpha, b);
+                if (RECORD) move_stack[move_top].square = 0;
+                return -r;
+            }
+            return finished_score(p, o);
+        }
+        b[0] = held;
+        int order[E];
+        sorted_order<E>(key, n, order);
+        int32_t best = alpha;
+        for (int k = 0; k < n && best < beta; k++) {
+            int i = order[k], x = square[i];
+            // make_move swaps the played square into the first position.
+            int q = 0;
+            while (b[q] != x) q++;
+            b[q] = b[0], b[0] = x;
+            uint64_t child_p = o & ~flipped[i], child_o = p | flipped[i] | (uint64_t(1) << x);
+            int32_t v = -few_empties<E - 1, false>(child_p, child_o, replies[i], depth - 1, -beta,
+                                                   -best, b + 1);
+            if (v > best) {
+                best = v;
+                if (RECORD) move_stack[move_top].square = index_of(x);
+            }
+        }
+        return best;
     }
-    if (n == 0) {
-        if (uint64_t other = bb::mobility(o, p)) {
-            int32_t r = few_empties<E, RECORD>(o, p, other, depth, -beta, -alpha, b);
-            if (RECORD) move_stack[move_top].square = 0;
-            return -r;
-        }
-        return finished_score(p, o);
-    }
-    b[0] = held;
-    int order[E];
-    sorted_order<E>(key, n, order);
-    int32_t best = alpha;
-    for (int k = 0; k < n && best < beta; k++) {
-        int i = order[k], x = square[i];
-        // make_move swaps the played square into the first position.
-        int q = 0;
-        while (b[q] != x) q++;
-        b[q] = b[0], b[0] = x;
-        uint64_t child_p = o & ~flipped[i], child_o = p | flipped[i] | (uint64_t(1) << x);
-        int32_t v;
-        if constexpr (E == 3) {
-            bool in_order = b[1] == reply_square[i];
-            v = -two_empties_core<false>(child_p, child_o, in_order ? replies[i] : replies_2[i],
-                                         in_order ? replies_2[i] : replies[i], depth - 1, -beta,
-                                         -best, b[1], b[2]);
-        } else {
-            v = -few_empties<E - 1, false>(child_p, child_o, replies[i], depth - 1, -beta, -best,
-                                           b + 1);
-        }
-        if (v > best) {
-            best = v;
-            if (RECORD) move_stack[move_top].square = index_of(x);
-        }
-    }
-    return best;
 }
 
 template <int E>
