@@ -70,19 +70,32 @@ inline uint64_t or_lanes(u64x4 v) {
     return uint64_t(_mm_cvtsi128_si64(_mm_or_si128(x, _mm_unpackhi_epi64(x, x))));
 }
 
-// mobility() from p and o in every lane, before the empty squares are masked.
-inline uint64_t reach(u64x4 pp, u64x4 oo) {
-    const u64x4 shift = {1, 8, 7, 9}, shift2 = {2, 16, 14, 18};
-    // o for the vertical lane, o without its edge columns for the others
-    const u64x4 edges = {INNER, ~uint64_t(0), INNER, INNER};
-    const u64x4 mask = oo & edges;
-    u64x4 l = mask & (pp << shift), r = mask & (pp >> shift);
-    l |= mask & (l << shift), r |= mask & (r >> shift);
-    u64x4 ml = mask & (mask << shift), mr = ml >> shift;
-    l |= ml & (l << shift2), r |= mr & (r >> shift2);
-    l |= ml & (l << shift2), r |= mr & (r >> shift2);
-    return or_lanes((l << shift) | (r >> shift));
+// Four values repeated across every group of four lanes.
+template <class V>
+inline V repeat4(uint64_t a, uint64_t b, uint64_t c, uint64_t d) {
+    V v = {};
+    for (unsigned i = 0; i < sizeof(V) / 8; i += 4)
+        v[i] = a, v[i + 1] = b, v[i + 2] = c, v[i + 3] = d;
+    return v;
 }
+
+// Each group of four lanes: the moves of the pp it holds over its oo, one lane for each pair
+// of opposite directions, before the lanes are or-ed and the empty squares masked.
+template <class V>
+inline V reach_lanes(V pp, V oo) {
+    const V shift = repeat4<V>(1, 8, 7, 9), shift2 = shift + shift;
+    // o for the vertical lane, o without its edge columns for the others
+    const V mask = oo & repeat4<V>(INNER, ~uint64_t(0), INNER, INNER);
+    V l = mask & (pp << shift), r = mask & (pp >> shift);
+    l |= mask & (l << shift), r |= mask & (r >> shift);
+    V ml = mask & (mask << shift), mr = ml >> shift;
+    l |= ml & (l << shift2), r |= mr & (r >> shift2);
+    l |= ml & (l << shift2), r |= mr & (r >> shift2);
+    return (l << shift) | (r >> shift);
+}
+
+// mobility() from p and o in every lane, before the empty squares are masked.
+inline uint64_t reach(u64x4 pp, u64x4 oo) { return or_lanes(reach_lanes(pp, oo)); }
 
 inline uint64_t mobility(uint64_t p, uint64_t o) {
     return reach(u64x4{p, p, p, p}, u64x4{o, o, o, o}) & ~(p | o);
@@ -276,6 +289,30 @@ inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uin
     f0 = uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(f)));
     f1 = uint64_t(_mm_cvtsi128_si64(_mm512_extracti32x4_epi32(f, 2)));
 }
+
+// Each half's four lanes or-ed together, in every lane of the half.
+inline __m512i or_halves(__m512i v) {
+    v = _mm512_or_si512(v, _mm512_permutex_epi64(v, 0x4e));
+    return _mm512_or_si512(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC));
+}
+
+// flips_and_replies() on two squares at once, b0 in the low four lanes and b1 in the high four.
+inline void flips_and_replies_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0,
+                                   uint64_t& r0, uint64_t& f1, uint64_t& r1) {
+    const __m512i rays0 = _mm512_loadu_si512(RAYS.rays[b0]),
+                  rays1 = _mm512_loadu_si512(RAYS.rays[b1]);
+    const u64x8 up = u64x8(_mm512_shuffle_i64x2(rays0, rays1, 0x44));
+    const u64x8 down = u64x8(_mm512_shuffle_i64x2(rays0, rays1, 0xee));
+    const u64x8 pp = {p, p, p, p, p, p, p, p}, oo = {o, o, o, o, o, o, o, o};
+    const u64x8 f = u64x8(or_halves(__m512i(lane_flips(pp, oo, up, down))));
+    const uint64_t m0 = uint64_t(1) << b0, m1 = uint64_t(1) << b1;
+    const u64x8 pm = pp | u64x8{m0, m0, m0, m0, m1, m1, m1, m1};
+    __m512i r = or_halves(__m512i(reach_lanes(oo & ~f, pm | f) & ~(pm | oo)));
+    f0 = uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(__m512i(f))));
+    f1 = uint64_t(_mm_cvtsi128_si64(_mm512_extracti32x4_epi32(__m512i(f), 2)));
+    r0 = uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(r)));
+    r1 = uint64_t(_mm_cvtsi128_si64(_mm512_extracti32x4_epi32(r, 2)));
+}
 #else
 // flips() on two squares, the two sets of lanes or-ed together in one tree.
 inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
@@ -313,6 +350,20 @@ inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& repli
 inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
     f0 = flips(p, o, b0);
     f1 = flips(p, o, b1);
+}
+#endif
+
+// Whether flips_and_replies_pair costs about what one square does, so that a node of few empty
+// squares does better to find every square's boards in pairs, legal or not.
+#if defined(__AVX512F__) && defined(__AVX512CD__)
+constexpr bool PAIRS_COST_ONE = true;
+#else
+constexpr bool PAIRS_COST_ONE = false;
+
+inline void flips_and_replies_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0,
+                                   uint64_t& r0, uint64_t& f1, uint64_t& r1) {
+    f0 = flips_and_replies(p, o, b0, r0);
+    f1 = flips_and_replies(p, o, b1, r1);
 }
 #endif
 

@@ -411,6 +411,15 @@ int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
         int square[E];
         int32_t key[E];
         uint64_t flipped[E], replies[E];  // the child's mobility
+        // Where pairs cost one, every empty square's boards, two at a time: an unlisted
+        // square's are never read.
+        uint64_t all_flips[E] = {}, all_replies[E] = {};
+        if constexpr (bb::PAIRS_COST_ONE) {
+            for (int i = 0; i + 1 < E; i += 2)
+                bb::flips_and_replies_pair(p, o, b[i], b[i + 1], all_flips[i], all_replies[i],
+                                           all_flips[i + 1], all_replies[i + 1]);
+            if (E % 2) all_flips[E - 1] = bb::flips_and_replies(p, o, b[E - 1], all_replies[E - 1]);
+        }
         int n = 0;
         // Listing swaps each listed square into the first position and back, as in node().
         int held = b[0];
@@ -419,7 +428,10 @@ int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
             int x = b[i];
             b[i] = held, held = x;
             square[n] = x;
-            flipped[n] = bb::flips_and_replies(p, o, x, replies[n]);
+            if constexpr (bb::PAIRS_COST_ONE)
+                flipped[n] = all_flips[i], replies[n] = all_replies[i];
+            else
+                flipped[n] = bb::flips_and_replies(p, o, x, replies[n]);
             key[n] = bb::popcount(replies[n]);
             n++;
         }
@@ -541,6 +553,7 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
     // the fallback search after a finished game may meet, has no position `discs`.
     int32_t held = positions ? square_order[discs] : 0;
     int held_bit = positions ? bit_of(held) : 0;
+    int pending = -1;  // where pairs cost one, a listed square whose boards wait for a second
     for (uint64_t x = positions; x; x &= x - 1) {
         int32_t q = __builtin_ctzll(x);
         int32_t s = square_order[q];
@@ -548,11 +561,28 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         square_order[q] = held;
         order_pos[held_bit] = q;
         held = s, held_bit = b;
-        uint64_t r;
-        uint64_t f = bb::flips_and_replies(p, o, b, r);
-        kids[b] = {f, r};
         n++;
-        move_stack[n] = {s, bb::popcount(r)};
+        move_stack[n].square = s;
+        if constexpr (bb::PAIRS_COST_ONE) {
+            if (pending < 0) {
+                pending = b;
+                continue;
+            }
+            child_boards &a = kids[pending], &c = kids[b];
+            bb::flips_and_replies_pair(p, o, pending, b, a.flips, a.replies, c.flips, c.replies);
+            move_stack[n - 1].score = bb::popcount(a.replies);
+            move_stack[n].score = bb::popcount(c.replies);
+            pending = -1;
+        } else {
+            uint64_t r;
+            kids[b] = {bb::flips_and_replies(p, o, b, r), r};
+            move_stack[n].score = bb::popcount(r);
+        }
+    }
+    if (pending >= 0) {
+        child_boards& a = kids[pending];
+        a.flips = bb::flips_and_replies(p, o, pending, a.replies);
+        move_stack[n].score = bb::popcount(a.replies);
     }
     if (positions) {
         square_order[discs] = held;
