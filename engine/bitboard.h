@@ -275,43 +275,44 @@ inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& repli
 }
 
 #if defined(__AVX512F__) && defined(__AVX512CD__)
-// flips() on two squares at once, b0 in the low four lanes and b1 in the high four.
-inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
-    const __m512i rays0 = _mm512_loadu_si512(RAYS.rays[b0]),
-                  rays1 = _mm512_loadu_si512(RAYS.rays[b1]);
-    const u64x8 up = u64x8(_mm512_shuffle_i64x2(rays0, rays1, 0x44));
-    const u64x8 down = u64x8(_mm512_shuffle_i64x2(rays0, rays1, 0xee));
-    const u64x8 pp = {p, p, p, p, p, p, p, p}, oo = {o, o, o, o, o, o, o, o};
-    __m512i f = __m512i(lane_flips(pp, oo, up, down));
-    // Each half's four lanes or-ed together.
-    f = _mm512_or_si512(f, _mm512_permutex_epi64(f, 0x4e));
-    f = _mm512_or_si512(f, _mm512_shuffle_epi32(f, _MM_PERM_BADC));
-    f0 = uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(f)));
-    f1 = uint64_t(_mm_cvtsi128_si64(_mm512_extracti32x4_epi32(f, 2)));
-}
+// The pair helpers are forced inline: left to itself GCC schedules the three-square node
+// around them worse, 1 % slower on the bench.
 
 // Each half's four lanes or-ed together, in every lane of the half.
-inline __m512i or_halves(__m512i v) {
+__attribute__((always_inline)) inline __m512i or_halves(__m512i v) {
     v = _mm512_or_si512(v, _mm512_permutex_epi64(v, 0x4e));
     return _mm512_or_si512(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC));
 }
 
-// flips_and_replies() on two squares at once, b0 in the low four lanes and b1 in the high four.
-inline void flips_and_replies_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0,
-                                   uint64_t& r0, uint64_t& f1, uint64_t& r1) {
+__attribute__((always_inline)) inline void take_halves(__m512i v, uint64_t& low, uint64_t& high) {
+    low = uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(v)));
+    high = uint64_t(_mm_cvtsi128_si64(_mm512_extracti32x4_epi32(v, 2)));
+}
+
+// The flips of p on b0 in the low four lanes and on b1 in the high four, or-ed within each half.
+__attribute__((always_inline)) inline u64x8 pair_flips(uint64_t p, uint64_t o, int b0, int b1) {
     const __m512i rays0 = _mm512_loadu_si512(RAYS.rays[b0]),
                   rays1 = _mm512_loadu_si512(RAYS.rays[b1]);
     const u64x8 up = u64x8(_mm512_shuffle_i64x2(rays0, rays1, 0x44));
     const u64x8 down = u64x8(_mm512_shuffle_i64x2(rays0, rays1, 0xee));
     const u64x8 pp = {p, p, p, p, p, p, p, p}, oo = {o, o, o, o, o, o, o, o};
-    const u64x8 f = u64x8(or_halves(__m512i(lane_flips(pp, oo, up, down))));
+    return u64x8(or_halves(__m512i(lane_flips(pp, oo, up, down))));
+}
+
+// flips() on two squares at once.
+inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
+    take_halves(__m512i(pair_flips(p, o, b0, b1)), f0, f1);
+}
+
+// flips_and_replies() on two squares at once, the children's boards kept in the halves.
+inline void flips_and_replies_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0,
+                                   uint64_t& r0, uint64_t& f1, uint64_t& r1) {
+    const u64x8 f = pair_flips(p, o, b0, b1);
     const uint64_t m0 = uint64_t(1) << b0, m1 = uint64_t(1) << b1;
-    const u64x8 pm = pp | u64x8{m0, m0, m0, m0, m1, m1, m1, m1};
-    __m512i r = or_halves(__m512i(reach_lanes(oo & ~f, pm | f) & ~(pm | oo)));
-    f0 = uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(__m512i(f))));
-    f1 = uint64_t(_mm_cvtsi128_si64(_mm512_extracti32x4_epi32(__m512i(f), 2)));
-    r0 = uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(r)));
-    r1 = uint64_t(_mm_cvtsi128_si64(_mm512_extracti32x4_epi32(r, 2)));
+    const u64x8 oo = {o, o, o, o, o, o, o, o};
+    const u64x8 pm = u64x8{m0, m0, m0, m0, m1, m1, m1, m1} | p;
+    take_halves(__m512i(f), f0, f1);
+    take_halves(or_halves(__m512i(reach_lanes(oo & ~f, pm | f) & ~(pm | oo))), r0, r1);
 }
 #else
 // flips() on two squares, the two sets of lanes or-ed together in one tree.
