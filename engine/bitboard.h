@@ -262,16 +262,42 @@ inline uint64_t flips(uint64_t p, uint64_t o, int b) {
     return or_lanes(flip_lanes(u64x4{p, p, p, p}, u64x4{o, o, o, o}, b));
 }
 
+// The four lanes or-ed together, in every lane.
+inline u64x4 or_every_lane(u64x4 v) {
+    __m256i x = __m256i(v);
+    x = _mm256_or_si256(x, _mm256_permute4x64_epi64(x, 0x4e));
+    return u64x4(_mm256_or_si256(x, _mm256_shuffle_epi32(x, 0x4e)));
+}
+
+// The lanes of a and of b or-ed together, the two in one tree.
+inline void or_lanes(u64x4 a, u64x4 b, uint64_t& or_a, uint64_t& or_b) {
+    __m256i t = _mm256_or_si256(_mm256_unpacklo_epi64(__m256i(a), __m256i(b)),
+                                _mm256_unpackhi_epi64(__m256i(a), __m256i(b)));
+    __m128i r = _mm_or_si128(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
+    or_a = uint64_t(_mm_cvtsi128_si64(r));
+    or_b = uint64_t(_mm_extract_epi64(r, 1));
+}
+
 // p's flips on bit b and the child's mobility (o to move), the child's boards kept in every
 // lane between the two, so neither is taken apart and broadcast again.
 inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& replies) {
-    const u64x4 pp = {p, p, p, p}, oo = {o, o, o, o};
-    __m256i f = __m256i(flip_lanes(pp, oo, b));
-    f = _mm256_or_si256(f, _mm256_permute4x64_epi64(f, 0x4e));
-    f = _mm256_or_si256(f, _mm256_shuffle_epi32(f, 0x4e));
+    const u64x4 oo = {o, o, o, o};
+    const u64x4 f = or_every_lane(flip_lanes(u64x4{p, p, p, p}, oo, b));
     uint64_t m = uint64_t(1) << b, pm = p | m;
-    replies = reach(oo & ~u64x4(f), u64x4{pm, pm, pm, pm} | u64x4(f)) & ~(pm | o);
-    return uint64_t(_mm_cvtsi128_si64(_mm256_castsi256_si128(f)));
+    replies = reach(oo & ~f, u64x4{pm, pm, pm, pm} | f) & ~(pm | o);
+    return f[0];
+}
+
+// p's flips on bit b, and the child's flips (o to move) on bits u and w, its boards kept in
+// the lanes as above: taken apart and broadcast again they cost the AVX2 build's hard choices 4 %.
+inline uint64_t flips_and_reply_flips(uint64_t p, uint64_t o, int b, int u, int w, uint64_t& fu,
+                                      uint64_t& fw) {
+    const u64x4 oo = {o, o, o, o};
+    const u64x4 f = or_every_lane(flip_lanes(u64x4{p, p, p, p}, oo, b));
+    uint64_t pm = p | uint64_t(1) << b;
+    const u64x4 child_p = oo & ~f, child_o = u64x4{pm, pm, pm, pm} | f;
+    or_lanes(flip_lanes(child_p, child_o, u), flip_lanes(child_p, child_o, w), fu, fw);
+    return f[0];
 }
 
 #if defined(__AVX512F__) && defined(__AVX512CD__)
@@ -315,14 +341,10 @@ inline void flips_and_replies_pair(uint64_t p, uint64_t o, int b0, int b1, uint6
     take_halves(or_halves(__m512i(reach_lanes(oo & ~f, pm | f) & ~(pm | oo))), r0, r1);
 }
 #else
-// flips() on two squares, the two sets of lanes or-ed together in one tree.
+// flips() on two squares.
 inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
     const u64x4 pp = {p, p, p, p}, oo = {o, o, o, o};
-    __m256i a = __m256i(flip_lanes(pp, oo, b0)), b = __m256i(flip_lanes(pp, oo, b1));
-    __m256i t = _mm256_or_si256(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b));
-    __m128i r = _mm_or_si128(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
-    f0 = uint64_t(_mm_cvtsi128_si64(r));
-    f1 = uint64_t(_mm_extract_epi64(r, 1));
+    or_lanes(flip_lanes(pp, oo, b0), flip_lanes(pp, oo, b1), f0, f1);
 }
 #endif
 #else
@@ -351,6 +373,13 @@ inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& repli
 inline void flips_pair(uint64_t p, uint64_t o, int b0, int b1, uint64_t& f0, uint64_t& f1) {
     f0 = flips(p, o, b0);
     f1 = flips(p, o, b1);
+}
+
+inline uint64_t flips_and_reply_flips(uint64_t p, uint64_t o, int b, int u, int w, uint64_t& fu,
+                                      uint64_t& fw) {
+    uint64_t f = flips(p, o, b);
+    flips_pair(o & ~f, p | f | uint64_t(1) << b, u, w, fu, fw);
+    return f;
 }
 #endif
 

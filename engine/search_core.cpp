@@ -339,9 +339,8 @@ int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int
     for (int i = 0; i < 3; i++) {
         l[i] = legal >> sq[i] & 1;
         if (!l[i]) continue;
-        f[i] = bb::flips(p, o, sq[i]);
         int u = sq[i == 0 ? 1 : 0], w = sq[i == 2 ? 1 : 2];
-        bb::flips_pair(o & ~f[i], p | f[i] | (uint64_t(1) << sq[i]), u, w, r[i], r2[i]);
+        f[i] = bb::flips_and_reply_flips(p, o, sq[i], u, w, r[i], r2[i]);
         key[i] = (r[i] != 0) + (r2[i] != 0);
     }
     int n = l[0] + l[1] + l[2];
