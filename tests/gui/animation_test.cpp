@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, FlipFrames,
                                                      [](int k) { return 31 - k; }, DARK},
                                            flip_case{"LightMove", true, -30, 2, 2, LIGHT,
                                                      [](int k) { return k; }, LIGHT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 TEST_F(Animation, ComputerReplyStartsInTheLastTick) {
     open(0, 1);
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(hand_over_case{"PressAfterLightsReply", intrusion::press, DARK},
                       hand_over_case{"SecondTickAfterDarksMove", intrusion::nested_tick, LIGHT},
                       hand_over_case{"MoveStartedAfterDarksMove", intrusion::engine_move, LIGHT}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
 
 // Self-play on the real window and timers, watched after every turn of the event loop, in
 // every tick's draw and at every start of an animation. An animation runs from a start while
@@ -487,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(Players, WholeGame,
                                            whole_game_case{"LevelOne", 1},
                                            whole_game_case{"LevelTwo", 2},
                                            whole_game_case{"LevelThree", 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 // Game/New again and again in the middle of a self-play game: between ticks, as an animation
 // begins and inside a tick's check; then the last game is played to its end.
@@ -621,7 +621,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogInATick,
                                            dialog_case{"AboutTwoTicks", true, 3, 3},
                                            dialog_case{"OptionsOneTick", false, 0, 1},
                                            dialog_case{"OptionsTwoTicks", false, 3, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 // The pace on this display: two people play a few moves, every one a single-timeout animation,
 // and each tick is timed at the draw that shows its new step. Prints a figure, asserts no time.
