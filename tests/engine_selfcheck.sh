@@ -1,7 +1,8 @@
 #!/bin/sh
 # engine_selfcheck.sh ENGINE: a quick check of a built kaltora-engine that needs no display and
 # nothing beyond the engine, for the package build as much as for ctest. Perft counts every
-# legal line (3005288 at depth 9 from the start); the bench's hardest endgame must get the
+# legal line (3005288 at depth 9 from the start: the suite's one count to that depth, which the
+# rules tests and the engine tool's leave to this one); the bench's hardest endgame must get the
 # same choice from a search of the same size, so a changed tree shows here too.
 set -eu
 engine=$1
