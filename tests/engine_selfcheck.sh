@@ -9,7 +9,7 @@ engine=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 perft=$("$engine" perft start 9)
 [ "$perft" = 3005288 ] || fail "perft start 9 gave '$perft', not 3005288"
-hardest_endgame=$(sed -n '/^inline constexpr char HARDEST_ENDGAME\[\] =/,/;$/s/^[^"]*"\([^"]*\)".*/\1/p' \
+hardest_endgame=$(sed -n '/ HARDEST_ENDGAME\[\] =/,/;$/s/^[^"]*"\([^"]*\)".*/\1/p' \
     "$(dirname "$0")/../support/boards.h")
 [ -n "$hardest_endgame" ] || fail "no HARDEST_ENDGAME in support/boards.h"
 hardest_endgame_nodes=48953575

@@ -5,7 +5,7 @@ tool=$1
 tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 docs=$tree/docs
 # The bench's hardest endgame, as its one definition gives it.
-hardest_endgame=$(sed -n '/^inline constexpr char HARDEST_ENDGAME\[\] =/,/;$/s/^[^"]*"\([^"]*\)".*/\1/p' \
+hardest_endgame=$(sed -n '/ HARDEST_ENDGAME\[\] =/,/;$/s/^[^"]*"\([^"]*\)".*/\1/p' \
     "$tree/support/boards.h")
 [ -n "$hardest_endgame" ] || { echo "FAIL: no HARDEST_ENDGAME in $tree/support/boards.h"; exit 1; }
 failures=0 checks=0
