@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The GTP and NBoard sessions through the real program.
+# The GTP and NBoard sessions as the engine tool runs them, and their options.
 # Usage: sessions.sh TOOL
 source "$(dirname "$0")/checks.sh"
 # The protocol sessions through the real program: every answer flushed as it is given (the
