@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "choice.h"
+#include "notation.h"
 
 class rev_board;
 
@@ -42,13 +43,6 @@ public:
 private:
     void after_move(int32_t mover);
 };
-
-// "D3" for a board index, "pass" for 0: the protocols' spelling.
-std::string vertex_name(int32_t square);
-// A board index from "d3" or "D3", 0 for "pass" in any case, -1 for anything else.
-int32_t parse_vertex(const std::string& text);
-// DARK for black or b, LIGHT for white or w, in any case; 0 for anything else.
-int32_t parse_colour(const std::string& text);
 
 // Reads one line of standard input without its end; a line longer than `most` bytes is read
 // to its end but kept cut, and `too_long` says so. False at end of input.

@@ -3,11 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 
 #include "board.h"
+#include "child_process.h"
 
 namespace {
 
@@ -75,27 +74,6 @@ bool session_game::undo() {
     return true;
 }
 
-std::string vertex_name(int32_t square) {
-    if (square == 0) return "pass";
-    return std::string(1, char('A' + column_of(square))) + char('1' + row_of(square));
-}
-
-int32_t parse_vertex(const std::string& text) {
-    std::string t;
-    for (char c : text) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (t == "pass") return 0;
-    if (t.size() != 2 || t[0] < 'a' || t[0] > 'h' || t[1] < '1' || t[1] > '8') return -1;
-    return square_index(t[0] - 'a', t[1] - '1');
-}
-
-int32_t parse_colour(const std::string& text) {
-    std::string t;
-    for (char c : text) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (t == "black" || t == "b") return DARK;
-    if (t == "white" || t == "w") return LIGHT;
-    return 0;
-}
-
 bool read_input_line(std::string& line, size_t most, bool& too_long) {
     line.clear();
     too_long = false;
@@ -126,38 +104,11 @@ std::string board_picture() {
 }
 
 bool in_child(std::string (*work)(void*), void* data, std::string& out) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return false;
-    }
-    if (pid == 0) {
-        close(fds[0]);
-        std::string text = work(data);
-        for (size_t done = 0; done < text.size();) {
-            ssize_t n = write(fds[1], text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) _exit(1);
-            done += static_cast<size_t>(n);
-        }
-        _exit(0);  // nothing of the parent's buffers or exit handlers runs twice
-    }
-    close(fds[1]);
-    out.clear();
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    int fd;
+    pid_t pid = fork_with_pipe(fd, false);
+    if (pid < 0) return false;
+    if (pid == 0) _exit(write_all(fd, work(data)) ? 0 : 1);  // no buffer or exit handler twice
+    out = read_to_end(fd);
+    int status = wait_child(pid);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -12,25 +12,12 @@
 #include "escape.h"
 #include "position.h"
 #include "search.h"
-#include "tool_commands.h"
 
 namespace {
 
-const char* const START_SQUARES =
-    "---------------------------OX------XO---------------------------";
-
-const char* level_name(int32_t level) {
-    return level == 1 ? "Level one" : level == 2 ? "Level two" : "Level three";
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // "F5", "f5/1.00/2.5" or "PA": the square, 0 for a pass, -1 if it is none.
 int32_t move_square(const std::string& text) {
-    std::string m = upper(text.substr(0, text.find('/')));
+    std::string m = upper_ascii(text.substr(0, text.find('/')));
     if (m == "PA") return 0;
     if (m == "PASS") return -1;
     return parse_vertex(m) > 0 ? parse_vertex(m) : -1;
@@ -235,6 +222,14 @@ void nboard_session::move(const std::string& text, std::string& err) {
     }
     game.person_move(square);
     pass_owed = game.history.back().square == 0;
+}
+
+void nboard_session::respond(const std::string& line, bool too_long, std::string& out,
+                             std::string& err) {
+    if (too_long)
+        err = "kaltora-engine: a line too long ignored\n";
+    else
+        take(line, out, err);
 }
 
 void nboard_session::take(const std::string& line, std::string& out, std::string& err) {
