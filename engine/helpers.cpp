@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <cstring>
 
 #include "board.h"
+#include "child_process.h"
 #include "choice.h"
 #include "state.h"
 
@@ -86,18 +86,6 @@ bool same_key(const helper_key& a, const helper_key& b) {
            first_difference(a.state, b.state).empty();
 }
 
-bool write_all(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The X connection, other helpers' pipes, the terminal: a helper needs none of them, and an
 // extra copy of a pipe's write end would keep its reader from seeing the end of a dead helper.
 void close_all_but(int keep) {
@@ -115,8 +103,7 @@ void no_message(const char*) {}
 // program it was forked from. It dies with the game, the only one that can use its result.
 // Its exit status: 0 with its result written, HELPER_ORPHAN when the game was gone before the
 // helper could tie its life to it, HELPER_UNHEARD when the game no longer reads the pipe.
-[[noreturn]] void helper_main(const rev_board& game, int32_t first_move, int fd, pid_t game_pid) {
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != game_pid) _exit(HELPER_ORPHAN);
+[[noreturn]] void helper_main(const rev_board& game, int32_t first_move, int fd) {
     close_all_but(fd);
     signal(SIGPIPE, SIG_IGN);
     rev_board g = game;
@@ -179,19 +166,13 @@ void free_job(helper_job& job) {
 
 bool start_job(const rev_board& game, helper_job& job, double patience_ms) {
     if (!helpers.exit_handler) helpers.exit_handler = std::atexit(kill_all_at_exit) == 0;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    pid_t game_pid = getpid();
-    pid_t pid = fork();
-    if (pid == 0) helper_main(game, job.first_move, fds[1], game_pid);
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        return false;
-    }
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    int fd;
+    pid_t pid = fork_with_pipe(fd, true, HELPER_ORPHAN);
+    if (pid == 0) helper_main(game, job.first_move, fd);
+    if (pid < 0) return false;
+    fcntl(fd, F_SETFL, O_NONBLOCK);
     job.pid = pid;
-    job.fd = fds[0];
+    job.fd = fd;
     job.received = 0;
     job.state = RUNNING;
     job.started = clock_type::now();

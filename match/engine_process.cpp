@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "child_process.h"
 #include "escape.h"
 
 namespace {
@@ -23,45 +23,43 @@ using clock_type = std::chrono::steady_clock;
 
 bool start_engine(engine_process& e, const std::vector<std::string>& argv, std::string& why) {
     // Close-on-exec, so that the other engine of the game holds no end of this one's pipes.
-    int in[2], out[2], report[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
         why = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
-    pid_t pid = fork();
+    // It dies with the game's process, which a match stopped early takes down; the pipe
+    // carries the reason when it cannot be run, and closes when it runs.
+    int report;
+    pid_t pid = fork_with_pipe(report, true, 127);
     if (pid < 0) {
         why = std::string("cannot fork: ") + std::strerror(errno);
         return false;
     }
     if (pid == 0) {
-        // Its own group, for a kill that takes what it started too; and it dies with the
-        // game's process, which a match stopped early takes down.
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setpgid(0, 0);  // its own group, for a kill that takes what it started too
         dup2(in[0], 0);
         dup2(out[1], 1);
-        for (int fd : {in[0], in[1], out[0], out[1], report[0]}) close(fd);
+        for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
         signal(SIGPIPE, SIG_DFL);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execvp(args[0], args.data());
         int error = errno;
-        ssize_t ignored = write(report[1], &error, sizeof error);
-        (void)ignored;
+        write_all(report, &error, sizeof error);
         _exit(127);
     }
     setpgid(pid, pid);  // either side may get there first
     close(in[0]);
     close(out[1]);
-    close(report[1]);
-    int error = 0;
-    ssize_t got = read(report[0], &error, sizeof error);
-    close(report[0]);
+    std::string said = read_to_end(report);
     e.pid = pid;
     e.to = in[1];
     e.from = out[0];
-    if (got == static_cast<ssize_t>(sizeof error)) {
+    int error = 0;
+    if (said.size() == sizeof error) {
+        std::memcpy(&error, said.data(), sizeof error);
         why = "cannot run " + quoted(argv[0]) + ": " + std::strerror(error);
         return false;
     }
