@@ -70,6 +70,9 @@ struct helper_table {
     helper_counts counts;
     void (*watch)(int fd, bool watch) = nullptr;
     bool exit_handler = false;
+    // In a helper only: its result and its record while computer_turn plays.
+    helper_result* recording = nullptr;
+    const rev_board* recorded_game = nullptr;
 } helpers;
 
 helper_key key_of(const rev_board& g) {
@@ -96,8 +99,13 @@ void close_all_but(int keep) {
         if (fd != keep) close(fd);
 }
 
-void no_screen() {}
-void no_message(const char*) {}
+// The helper's result as computer_turn makes it: each choice with the state its search left,
+// seen from on_choice before its move is played.
+void record_choice(const move_choice& c) {
+    helper_result& r = *helpers.recording;
+    r.after[r.count] = engine_snapshot::take(*helpers.recorded_game);
+    r.choice[r.count++] = c;
+}
 
 // The helper: no window, no hooks, no descriptor but its pipe and no exit handlers of the
 // program it was forked from. It dies with the game, the only one that can use its result.
@@ -107,10 +115,9 @@ void no_message(const char*) {}
     close_all_but(fd);
     signal(SIGPIPE, SIG_IGN);
     rev_board g = game;
-    g.on_message = no_message;
-    g.on_animate = no_screen;
-    g.on_status = no_screen;
-    on_choice = nullptr;
+    g.on_message = nullptr;
+    g.on_animate = nullptr;
+    g.on_status = nullptr;
     if (first_move != 0) g.play(column_of(first_move), row_of(first_move));
     helper_message m;
     m.key = key_of(g);
@@ -118,16 +125,12 @@ void no_message(const char*) {}
     helper_result& r = m.result;
     std::memset(&r, 0, sizeof r);
     // After a move that leaves the computer to pass, the turn goes back to the person before
-    // the computer is asked; computer_turn's two steps otherwise, as the window makes them.
+    // the computer is asked; the window's computer_turn otherwise.
     if (first_move == 0 || g.count_moves() > 0) {
-        for (int32_t side : {DARK, LIGHT}) {
-            int32_t level = side == DARK ? g.dark_level : g.light_level;
-            if (level == 0 || g.side != side) continue;
-            r.choice[r.count] = choose_move(g, level);
-            r.after[r.count] = engine_snapshot::take(g);
-            int32_t s = r.choice[r.count++].square;
-            if (s != 0 && s != -1) g.play(column_of(s), row_of(s));
-        }
+        helpers.recording = &r;
+        helpers.recorded_game = &g;
+        on_choice = record_choice;
+        g.computer_turn();
     }
     _exit(write_all(fd, &r, sizeof r) ? 0 : HELPER_UNHEARD);
 }
@@ -269,9 +272,7 @@ int processors() {
 void apply(rev_board& g, const helper_result& r) {
     for (int32_t i = 0; i < r.count; i++) {
         r.after[i].restore(g);
-        const move_choice& c = r.choice[i];
-        if (on_choice) on_choice(c);
-        if (c.square != 0 && c.square != -1) g.play(column_of(c.square), row_of(c.square));
+        play_choice(g, r.choice[i]);
     }
 }
 

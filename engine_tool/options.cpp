@@ -8,13 +8,6 @@
 #include "position.h"
 #include "tool_commands.h"
 
-namespace {
-
-void discard_message(const char*) {}
-void discard_event() {}
-
-}  // namespace
-
 int refuse(const std::string& why) {
     std::fprintf(stderr, "kaltora-engine: %s\n", why.c_str());
     return 2;
@@ -96,15 +89,11 @@ long tool_options::value(const std::string& name, long otherwise) const {
 }
 
 rev_board& tool_game() {
-    static rev_board game;
-    static bool hooked = false;
-    if (!hooked) {
-        game.dark_level = game.light_level = 0;
-        game.on_message = discard_message;
-        game.on_status = discard_event;
-        game.on_animate = discard_event;
-        hooked = true;
-    }
+    static rev_board game = [] {
+        rev_board g;
+        g.dark_level = g.light_level = 0;
+        return g;
+    }();
     return game;
 }
 

@@ -14,7 +14,7 @@ struct search_build;
 // counted from 1; only the tests' build of the tool sets it, to spoil what the check reads.
 extern void (*checked_move_hook)(rev_board& game, long game_number, long move_number);
 
-rev_board& tool_game();  // the tool's one record, with hooks that show nothing
+rev_board& tool_game();  // the tool's one record: nobody is the computer, no hooks
 
 // Says on stderr, in one line, why the input is refused, and gives the exit status for that,
 // 2, for the command to return: `return refuse("...")`.

@@ -9,17 +9,10 @@
 #include "escape.h"
 #include "notation.h"
 
-namespace {
-
-void discard_message(const char*) {}
-void discard_event() {}
-
-}  // namespace
+namespace {}  // namespace
 
 void referee_board(rev_board& g) {
     g.dark_level = g.light_level = 0;
-    g.on_message = discard_message;
-    g.on_status = g.on_animate = discard_event;
     g.new_game();
 }
 

@@ -20,6 +20,6 @@ bool parse_answer(std::string& pending, int id, gtp_reply& out, std::string& why
 // has no move, or -1 with the reason when it is no legal answer.
 int32_t judge_genmove(rev_board& g, const std::string& text, std::string& why);
 
-// A record that only referees: nobody on it is the computer, and it shows nothing; new_game
+// A record that only referees: nobody on it is the computer, and it has no hooks; new_game
 // has been called.
 void referee_board(rev_board& g);

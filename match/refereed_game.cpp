@@ -54,12 +54,10 @@ game_result play_match_game(const match_game& game, const std::vector<std::strin
         r.moves += square_name(m);
     }
     for (;;) {
-        if (g.count_moves() == 0) {
-            g.side = opponent(g.side);
-            if (g.count_moves() == 0) break;
-            // Passes are implied, as Quarry implies them: the same colour moves again.
-            r.passes++;
-        }
+        int32_t turn = g.pass_or_end();
+        if (turn == TURN_ENDS) break;
+        // Passes are implied, as Quarry implies them: the same colour moves again.
+        if (turn == TURN_PASSES) r.passes++;
         engine_process& mover = owner(g.side);
         engine_process& watcher = owner(opponent(g.side));
         gtp_reply reply;

@@ -22,9 +22,6 @@ public:
 private:
     session_game& game;
     int version = 0;
-    // The turn change has passed the side to move, and the board program has not yet sent
-    // that pass as `move PA`.
-    bool pass_owed = false;
     std::string history_start;  // the start of the game as a record's squares and side
     std::string me() const;     // "Kaltora Level one" and so on
     void set_game(const std::string& ggf, std::string& err);

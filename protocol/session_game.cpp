@@ -7,6 +7,7 @@
 
 #include "board.h"
 #include "child_process.h"
+#include "position.h"
 
 namespace {
 
@@ -18,7 +19,22 @@ void keep_choice(const move_choice& c) { last_choice = c; }
 void session_game::new_game() {
     game.dark_level = game.light_level = 0;  // the session asks for each computer move
     history.clear();
+    pass_owed = false;
     game.new_game();
+}
+
+bool session_game::start_from(const std::string& position, std::string& error) {
+    if (!set_position(game, position, error)) return false;
+    history.clear();
+    turn_change();
+    return true;
+}
+
+void session_game::turn_change() {
+    int32_t to_move = game.side;
+    game.next_turn();
+    pass_owed = game.running && game.side != to_move;
+    if (pass_owed) history.push_back({to_move, 0});
 }
 
 bool session_game::over() const { return game.running == 0; }
@@ -43,8 +59,7 @@ bool session_game::legal(int32_t square) const {
 
 void session_game::after_move(int32_t mover) {
     history.push_back({mover, square_order[game.discs - 1]});
-    game.next_turn();
-    if (game.running && game.side == mover) history.push_back({opponent(mover), 0});
+    turn_change();
 }
 
 void session_game::person_move(int32_t square) {
@@ -68,6 +83,7 @@ bool session_game::undo() {
     while (k > 0 && history[k - 1].square == 0) k--;
     if (k == 0) return false;
     history.resize(k - 1);
+    pass_owed = false;
     game.undo_move();
     game.running = 1;
     game.sync_cells();
