@@ -1,3 +1,5 @@
+// The play command: the computer against itself, game after game, as the window plays it,
+// with --stats and --check.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
