@@ -1,5 +1,6 @@
 // The search tree walked on bitboards. This file is compiled once for every instruction set
-// the engine dispatches to (see search.cpp); SEARCH_ROOT names each build's entry point.
+// the engine dispatches to (add_search_build, search.cpp); each build's entry point is
+// SEARCH_BUILD_NAME(search_root).
 #include "bitboard.h"
 #include "board.h"
 #include "eval.h"
@@ -114,14 +115,13 @@ struct weight_masks {
     int count = 0;
     void build() {
         for (int32_t i = 11; i <= 88; i++) {
-            if (board_frame(i)) continue;
+            if (on_frame(i)) continue;
             int k = 0;
             while (k < count && value[k] != square_weights[i]) k++;
             if (k == count) value[count++] = square_weights[i];
             mask[k] |= uint64_t(1) << bb::bit_of_index(i);
         }
     }
-    static bool board_frame(int32_t i) { return i % 10 == 0 || i % 10 == 9; }
 };
 weight_masks WEIGHTS;
 
@@ -629,7 +629,8 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
 }  // namespace
 }  // namespace SEARCH_BUILD
 
-int32_t SEARCH_ROOT(const rev_board& g, int32_t depth, int32_t alpha, int32_t beta) {
+int32_t SEARCH_BUILD_NAME(search_root)(const rev_board& g, int32_t depth, int32_t alpha,
+                                       int32_t beta) {
     if (WEIGHTS.count == 0) WEIGHTS.build();
     uint64_t own = 0, other = 0;
     for (int32_t q = 0; q < 64; q++) {
