@@ -67,7 +67,7 @@ inline u64x4 flip_lanes(u64x4 pp, u64x4 oo, int b) {
 }
 
 // The pair helpers are forced inline: left to itself GCC schedules the three-square node
-// around them worse, 1 % slower on the bench.
+// around them worse, 1 % slower on the bench (an AMD EPYC, Zen 5).
 
 // Each half's four lanes or-ed together, in every lane of the half.
 __attribute__((always_inline)) inline __m512i or_halves(__m512i v) {

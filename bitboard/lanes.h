@@ -101,7 +101,8 @@ inline uint64_t flips_and_replies(uint64_t p, uint64_t o, int b, uint64_t& repli
 }
 
 // p's flips on bit b, and the child's flips (o to move) on bits u and w, its boards kept in
-// the lanes as above: taken apart and broadcast again they cost the AVX2 build's hard choices 4 %.
+// the lanes as above: taken apart and broadcast again they cost the AVX2 build's hard choices
+// 4 % on an AMD EPYC, Zen 5.
 inline uint64_t flips_and_reply_flips(uint64_t p, uint64_t o, int b, int u, int w, uint64_t& fu,
                                       uint64_t& fw) {
     const u64x4 oo = {o, o, o, o};

@@ -15,8 +15,8 @@
 //
 // Only the root's slot of move_stack is read after a search. The nodes of few empty squares
 // that another such node calls write nothing there (RECORD false): their slots and lists are
-// working space no one reads, and the stores cost the bench's hard part 8 %. The first of
-// them on a path writes its slot, since it may be the root.
+// working space no one reads, and the stores cost the bench's hard part 8 % (an AMD EPYC,
+// Zen 5). The first of them on a path writes its slot, since it may be the root.
 
 // Everything here is this build's own: a namespace of its name, internal linkage, and no
 // template from the standard library, whose copies the linker would share between builds.
@@ -259,7 +259,7 @@ __attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint6
 }
 
 // The core as a call for a pass, since it cannot inline itself; passes at two empty squares
-// are common (8 % of the hard set's time runs here).
+// are common (8 % of the hard set's time runs here, on an AMD EPYC, Zen 5).
 template <bool RECORD>
 int32_t two_empties_call(uint64_t p, uint64_t o, uint64_t f0, uint64_t f1, int32_t depth,
                          int32_t alpha, int32_t beta, int& b62, int& b63) {
