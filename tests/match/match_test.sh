@@ -32,6 +32,8 @@ for c in "${cases[@]}"; do
   n=$(grep -cE "^kaltora-engine: match: game [12] \(f5d6c3d3, Kaltora (black|white)\): $reason" <<<"$out")
   [ "$n" -eq 2 ] || fail "$fault: $n of 2 games report /$reason/: $out"
   grep -qE '^ +2( +[0-9]+){3} .* +2$' <<<"$out" || fail "$fault: the table does not count 2 errors: $out"
+  # No game ended, so there is no score and no mean lead to show.
+  grep -qE '^ +2 +0 +0 +0 +- +- ' <<<"$out" || fail "$fault: a score without a finished game: $out"
   [ $((SECONDS - start)) -le 20 ] || fail "$fault: took $((SECONDS - start)) s"
 done
 
@@ -45,7 +47,8 @@ if [ -n "$rhino" ]; then
   [ $? -eq 1 ] && [ "$(grep -c "opponent: exited with status 7 after quit$" <<<"$out")" -eq 2 ] ||
     fail "exit status after quit: $out"
   out=$(timeout 60 "$tool" match --openings 1 --jobs 2 --seed 1 -- bash "$fake" none "$rhino" 2>&1)
-  [ $? -eq 0 ] || fail "GRhino behind the fake, with no fault: $out"
+  [ $? -eq 0 ] && grep -qE '^ +2 +[0-9]+ +[0-9]+ +[0-9]+ +[0-9.]+% +[-+][0-9.]+ ' <<<"$out" ||
+    fail "GRhino behind the fake, with no fault: $out"
 fi
 
 # A program that cannot be started is named.
