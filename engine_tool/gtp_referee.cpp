@@ -123,9 +123,22 @@ bool parse_answer(std::string& pending, int id, gtp_reply& out, std::string& why
         out.framed = false;
         return true;
     }
-    size_t k = 1;
-    while (k < answer.size() && answer[k] >= '0' && answer[k] <= '9') k++;
+    auto digits_from = [&](size_t k) {
+        while (k < answer.size() && answer[k] >= '0' && answer[k] <= '9') k++;
+        return k;
+    };
+    size_t k = digits_from(1);
     std::string got_id = answer.substr(1, k - 1);
+    // Some engines (Edax) write one space between the sign and the id: "= 1 2". Taken only
+    // for the id that was sent, so an answer without an id that starts with another number
+    // stays what it is.
+    if (got_id.empty() && answer.size() > 2 && answer[1] == ' ') {
+        size_t spaced = digits_from(2);
+        if (spaced > 2 && answer.substr(2, spaced - 2) == std::to_string(id)) {
+            got_id = answer.substr(2, spaced - 2);
+            k = spaced;
+        }
+    }
     if (got_id != std::to_string(id)) {
         why = "answer " + quoted(answer) + " to command " + std::to_string(id) +
               (got_id.empty() ? " has no id" : " has another id");

@@ -18,8 +18,8 @@ struct gtp_reply {
     std::string text;     // after the sign, the id and the space
 };
 // Takes the first whole answer (up to an empty line) off `pending`; false while there is
-// none yet. An answer that is not `=ID text` or `?ID text` for this id comes back not framed,
-// with the reason in `why`.
+// none yet. An answer that is not `=ID text` or `?ID text` for this id (or `= ID text`, with
+// one space before this id) comes back not framed, with the reason in `why`.
 bool parse_answer(std::string& pending, int id, gtp_reply& out, std::string& why);
 
 // The board index of a genmove answer for the side to move on `g`, 0 for a pass when that side

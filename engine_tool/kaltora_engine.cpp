@@ -63,6 +63,7 @@ const char* USAGE =
     "    --openings N           the first N openings, 1 to 60 (60 by default)\n"
     "    --jobs N               N games at once, 1 (the default) to 256\n"
     "    --timeout T            T seconds at most for each answer, 60 by default\n"
+    "    --dir DIR              the opponent of game k (from 1) runs in DIR/k\n"
     "    --list                 a line per game: opening, colour, disc lead, moves\n"
     "  --help                   this text\n"
     "  --version                the version\n"

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,8 +54,10 @@ struct engine_process {
     long thinks = 0;
 };
 
-// Starts argv[0] (looked up on PATH) with argv; false with a reason if it cannot be run.
-bool start_engine(engine_process& e, const std::vector<std::string>& argv, std::string& why) {
+// Starts argv[0] (looked up on PATH) with argv, in the folder `dir` if one is given; false
+// with a reason if it cannot be run.
+bool start_engine(engine_process& e, const std::vector<std::string>& argv, const std::string& dir,
+                  std::string& why) {
     // Close-on-exec, so that the other engine of the game holds no end of this one's pipes.
     int in[2], out[2], report[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0) {
@@ -78,9 +81,13 @@ bool start_engine(engine_process& e, const std::vector<std::string>& argv, std::
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        execvp(args[0], args.data());
-        int error = errno;
-        ssize_t ignored = write(report[1], &error, sizeof error);
+        int failure[2] = {0, 0};  // the step that failed (0 exec, 1 chdir) and its errno
+        if (!dir.empty() && chdir(dir.c_str()) != 0)
+            failure[0] = 1;
+        else
+            execvp(args[0], args.data());
+        failure[1] = errno;
+        ssize_t ignored = write(report[1], failure, sizeof failure);
         (void)ignored;
         _exit(127);
     }
@@ -88,14 +95,15 @@ bool start_engine(engine_process& e, const std::vector<std::string>& argv, std::
     close(in[0]);
     close(out[1]);
     close(report[1]);
-    int error = 0;
-    ssize_t got = read(report[0], &error, sizeof error);
+    int failure[2] = {0, 0};
+    ssize_t got = read(report[0], failure, sizeof failure);
     close(report[0]);
     e.pid = pid;
     e.to = in[1];
     e.from = out[0];
-    if (got == static_cast<ssize_t>(sizeof error)) {
-        why = "cannot run " + quoted(argv[0]) + ": " + std::strerror(error);
+    if (got == static_cast<ssize_t>(sizeof failure)) {
+        why = (failure[0] == 1 ? "cannot enter " + quoted(dir) : "cannot run " + quoted(argv[0])) +
+              ": " + std::strerror(failure[1]);
         return false;
     }
     return true;
@@ -211,9 +219,11 @@ bool read_score(const std::string& text, int& dark_lead) {
 }
 
 // One game between two engines given as argument vectors, each answer awaited at most
-// timeout_s seconds; the engines are ended before it returns.
+// timeout_s seconds, the opponent in the folder `folder` (made if missing) when one is given;
+// the engines are ended before it returns.
 game_result play_match_game(const match_game& game, const std::vector<std::string>& kaltora,
-                            const std::vector<std::string>& other, double timeout_s) {
+                            const std::vector<std::string>& other, const std::string& folder,
+                            double timeout_s) {
     game_result r;
     engine_process engines[2];  // [0] Kaltora, [1] the opponent
     engines[0].label = "Kaltora";
@@ -229,9 +239,14 @@ game_result play_match_game(const match_game& game, const std::vector<std::strin
         return r;
     };
     std::string why;
+    if (!folder.empty() && mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        return fail("opponent: cannot make the folder " + quoted(folder) + ": " +
+                    std::strerror(errno));
     const std::vector<std::string>* argvs[2] = {&kaltora, &other};
+    const std::string* folders[2] = {nullptr, &folder};
     for (int k = 0; k < 2; k++)
-        if (!start_engine(engines[k], *argvs[k], why)) return fail(engines[k].label + ": " + why);
+        if (!start_engine(engines[k], *argvs[k], folders[k] ? *folders[k] : "", why))
+            return fail(engines[k].label + ": " + why);
     for (engine_process& e : engines)
         for (const char* command : {"protocol_version", "boardsize 8", "clear_board"})
             if (!tell(e, command, timeout_s, why)) return fail(why);
@@ -352,6 +367,32 @@ int cmd_match(std::vector<std::string> args) {
         return refuse("match needs -- and the opponent's command line after its options");
     std::vector<std::string> other(dashes + 1, args.end());
     args.erase(dashes, args.end());
+    // --dir DIR: the opponent of game k plays in DIR/k, so that what an engine writes where
+    // it runs (Edax's book at quit) is its game's alone.
+    std::string dir;
+    bool dir_given = false;
+    for (size_t k = 0; k < args.size();) {
+        if (args[k] != "--dir") {
+            k++;
+            continue;
+        }
+        if (dir_given) return refuse("--dir given twice");
+        if (k + 1 >= args.size() || args[k + 1].empty()) return refuse("--dir takes a folder");
+        dir = args[k + 1];
+        dir_given = true;
+        args.erase(args.begin() + static_cast<long>(k), args.begin() + static_cast<long>(k) + 2);
+    }
+    if (dir_given) {
+        struct stat st;
+        if (stat(dir.c_str(), &st) != 0)
+            return refuse("--dir " + quoted(dir) + ": " + std::strerror(errno));
+        if (!S_ISDIR(st.st_mode)) return refuse("--dir " + quoted(dir) + " is no folder");
+        // A command named by a path relative to here is still this one from the game's folder.
+        char here[4096];
+        if (other[0].find('/') != std::string::npos && other[0][0] != '/' &&
+            getcwd(here, sizeof here))
+            other[0] = std::string(here) + "/" + other[0];
+    }
     tool_options options;
     options.number("--level", 1, 3).number("--seed", 1, MOST_SEED);
     options.number("--openings", 1, 60).number("--jobs", 1, 256).number("--timeout", 1, 86400);
@@ -398,7 +439,9 @@ int cmd_match(std::vector<std::string> args) {
                     kaltora.push_back("--seed");
                     kaltora.push_back(std::to_string(seed + static_cast<long>(next)));
                 }
-                std::string text = encode(play_match_game(games[next], kaltora, other, timeout_s));
+                std::string folder = dir_given ? dir + "/" + std::to_string(next + 1) : "";
+                std::string text =
+                    encode(play_match_game(games[next], kaltora, other, folder, timeout_s));
                 ssize_t ignored = write(fds[1], text.data(), text.size());
                 (void)ignored;
                 _exit(0);

@@ -55,6 +55,16 @@ TEST_F(MatchReferee, ReadsAnswersAndRefusesBadFraming) {
         {"no id", "= D3\n\n", true, false, false, "", "", "has no id"},
         {"another id", "=8 D3\n\n", true, false, false, "", "", "has another id"},
         {"id glued to text", "=7D3\n\n", true, false, false, "", "", "no space after its id"},
+        // Edax's way: one space between the sign and the id.
+        {"spaced id", "= 7 D3\n\n", true, true, true, "D3", "", ""},
+        {"spaced id, empty", "= 7 \n\n", true, true, true, "", "", ""},
+        {"spaced id, failure", "? 7 unknown command\n\n", true, true, false, "unknown command", "",
+         ""},
+        {"spaced id, no text", "= 7\n\n", true, true, true, "", "", ""},
+        {"spaced, another id", "= 8 D3\n\n", true, false, false, "", "", "has no id"},
+        {"spaced, a longer id", "= 70 D3\n\n", true, false, false, "", "", "has no id"},
+        {"spaced id glued to text", "= 7D3\n\n", true, false, false, "", "", "no space after"},
+        {"two spaces", "=  7 D3\n\n", true, false, false, "", "", "has no id"},
     };
     for (const answer_case& c : cases) {
         SCOPED_TRACE(c.name);

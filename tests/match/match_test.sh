@@ -4,6 +4,7 @@
 # hangs. Usage: match_test.sh TOOL [GTP_RHINO]
 set -u
 tool=$1
+[[ $tool == */* && $tool != /* ]] && tool=$PWD/$tool  # some cases run from another folder
 fake=$(dirname "$0")/fake_gtp.sh
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
@@ -19,6 +20,7 @@ cases=(
   "refuse-play|opponent: refused 'play black F5': 'no'"
   "no-sign|opponent: protocol error: answer '[0-9]+ D3' starts with neither = nor \?"
   "other-id|opponent: protocol error: answer '=[0-9]+ D3' to command [0-9]+ has another id"
+  "spaced-ids|opponent: pass for (black|white), which has [0-9]+ legal moves?"
   "die|opponent: exited with status 3 with no answer to 'genmove (black|white)'"
   "hang|opponent: no answer to 'genmove (black|white)' within 1 s"
   "close|opponent: closed its output, still running, with no answer to 'genmove (black|white)'"
@@ -46,10 +48,43 @@ if [ -n "$rhino" ]; then
   out=$(timeout 60 "$tool" match --openings 1 --jobs 2 --seed 1 -- bash "$fake" quit-status "$rhino" 2>&1)
   [ $? -eq 1 ] && [ "$(grep -c "opponent: exited with status 7 after quit$" <<<"$out")" -eq 2 ] ||
     fail "exit status after quit: $out"
+  # Edax's framing, "= ID text", on whole games.
+  out=$(timeout 60 "$tool" match --openings 1 --jobs 2 --seed 1 -- bash "$fake" spaced-ids "$rhino" 2>&1)
+  [ $? -eq 0 ] && grep -qE '^ +2( +[0-9]+){3} .* +0$' <<<"$out" || fail "Edax's framing: $out"
   out=$(timeout 60 "$tool" match --openings 1 --jobs 2 --seed 1 -- bash "$fake" none "$rhino" 2>&1)
   [ $? -eq 0 ] && grep -qE '^ +2 +[0-9]+ +[0-9]+ +[0-9]+ +[0-9.]+% +[-+][0-9.]+ ' <<<"$out" ||
     fail "GRhino behind the fake, with no fault: $out"
 fi
+
+# --dir DIR: each game's opponent runs in DIR/K, K the game's number; a command given by a
+# relative path is still found from here.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/games"
+cp "$fake" "$scratch/fake.sh"
+chmod +x "$scratch/fake.sh"
+printf '#!/usr/bin/env bash\npwd >started_in\nexec "%s" "$@"\n' "$scratch/fake.sh" >"$scratch/where.sh"
+chmod +x "$scratch/where.sh"
+out=$(cd "$scratch" && timeout 60 "$tool" match --openings 1 --jobs 2 --dir games -- ./where.sh spaced-ids 2>&1)
+[ $? -eq 1 ] && [ "$(grep -c "opponent: pass for" <<<"$out")" -eq 2 ] || fail "--dir: $out"
+for k in 1 2; do
+  [ "$(cat "$scratch/games/$k/started_in" 2>&1)" = "$(cd "$scratch/games/$k" 2>&1 && pwd)" ] ||
+    fail "--dir: game $k's opponent did not start in games/$k: $(ls -R "$scratch")"
+done
+[ ! -e "$scratch/started_in" ] || fail "--dir: an opponent started in the match's own folder"
+# A game's folder that cannot be entered fails that game, with the reason; no other.
+mkdir "$scratch/games3" && touch "$scratch/games3/2"
+out=$(cd "$scratch" && timeout 60 "$tool" match --openings 1 --dir games3 -- ./where.sh spaced-ids 2>&1)
+[ $? -eq 1 ] && grep -q "game 2 .*opponent: cannot enter 'games3/2': Not a directory$" <<<"$out" &&
+  grep -q "game 1 .*opponent: pass for" <<<"$out" || fail "--dir with a game's folder taken: $out"
+# A DIR that is no folder is bad input.
+touch "$scratch/games2"
+out=$(timeout 60 "$tool" match --openings 1 --dir "$scratch/games2" -- ./x 2>&1)
+[ $? -eq 2 ] && grep -q "is no folder" <<<"$out" || fail "--dir on a file: $out"
+out=$(timeout 60 "$tool" match --openings 1 --dir "$scratch/none" -- ./x 2>&1)
+[ $? -eq 2 ] && grep -q "No such file or directory" <<<"$out" || fail "--dir on nothing: $out"
+out=$(timeout 60 "$tool" match --openings 1 --dir a --dir b -- ./x 2>&1)
+[ $? -eq 2 ] && grep -q "given twice" <<<"$out" || fail "--dir twice: $out"
 
 # A program that cannot be started is named.
 out=$("$tool" match --openings 1 -- /nonexistent/engine 2>&1)
