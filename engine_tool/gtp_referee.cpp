@@ -159,6 +159,22 @@ bool parse_answer(std::string& pending, int id, gtp_reply& out, std::string& why
     return true;
 }
 
+bool score_agrees(const rev_board& g, const std::string& text) {
+    int32_t dark_lead = g.dark_count - g.light_count;
+    int32_t empties = 64 - g.dark_count - g.light_count;
+    int32_t counted = dark_lead > 0 ? dark_lead + empties : dark_lead < 0 ? dark_lead - empties : 0;
+    std::string t = upper(text);
+    if (t == "0") return dark_lead == 0;
+    if (t.size() < 3 || t.size() > 8 || (t[0] != 'B' && t[0] != 'W') || t[1] != '+') return false;
+    int32_t n = 0;
+    for (size_t k = 2; k < t.size(); k++) {
+        if (t[k] < '0' || t[k] > '9') return false;
+        n = n * 10 + (t[k] - '0');
+    }
+    int32_t said = t[0] == 'B' ? n : -n;
+    return said == dark_lead || said == counted;
+}
+
 int32_t judge_genmove(rev_board& g, const std::string& text, std::string& why) {
     int32_t moves[64];
     int32_t n = list_moves(g, moves);

@@ -26,6 +26,11 @@ bool parse_answer(std::string& pending, int id, gtp_reply& out, std::string& why
 // has no move, or -1 with the reason when it is no legal answer.
 int32_t judge_genmove(rev_board& g, const std::string& text, std::string& why);
 
+// Whether a final_score answer agrees with the finished game on `g`: B+n, W+n or 0 (in any
+// case), n the disc difference or, as Othello's rules count, the difference with the empty
+// squares given to the winner.
+bool score_agrees(const rev_board& g, const std::string& text);
+
 // A record that only referees: nobody on it is the computer, and it shows nothing; new_game
 // has been called.
 void referee_board(rev_board& g);

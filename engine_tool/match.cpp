@@ -204,20 +204,6 @@ bool tell(engine_process& e, const std::string& command, double timeout_s, std::
     return false;
 }
 
-// final_score as GTP writes it: B+n, W+n or 0; false if it is none of these.
-bool read_score(const std::string& text, int& dark_lead) {
-    std::string t = upper(text);
-    if (t == "0") {
-        dark_lead = 0;
-        return true;
-    }
-    if (t.size() < 3 || (t[0] != 'B' && t[0] != 'W') || t[1] != '+') return false;
-    long n;
-    if (!take_number(t.substr(2), 0, 64, n)) return false;
-    dark_lead = static_cast<int>(t[0] == 'B' ? n : -n);
-    return true;
-}
-
 // One game between two engines given as argument vectors, each answer awaited at most
 // timeout_s seconds, the opponent in the folder `folder` (made if missing) when one is given;
 // the engines are ended before it returns.
@@ -285,15 +271,11 @@ game_result play_match_game(const match_game& game, const std::vector<std::strin
     }
     int32_t dark_lead = g.dark_count - g.light_count;
     r.kaltora_lead = game.kaltora_side == DARK ? dark_lead : -dark_lead;
-    // Both must agree with the referee on the result, when they give one: the disc difference,
-    // or the difference with the empty squares given to the winner as Othello's rules count.
-    int32_t empties = 64 - g.dark_count - g.light_count;
-    int32_t counted = dark_lead > 0 ? dark_lead + empties : dark_lead < 0 ? dark_lead - empties : 0;
+    // Both must agree with the referee on the result, when they give one.
     for (engine_process& e : engines) {
         gtp_reply reply;
         if (!ask(e, "final_score", timeout_s, reply, why)) return fail(why);
-        int said;
-        if (reply.ok && (!read_score(reply.text, said) || (said != dark_lead && said != counted)))
+        if (reply.ok && !score_agrees(g, reply.text))
             return fail(e.label + ": final_score " + quoted(reply.text) + ", but the board has " +
                         std::to_string(g.dark_count) + "-" + std::to_string(g.light_count));
     }

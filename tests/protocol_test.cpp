@@ -251,13 +251,40 @@ TEST_F(protocol, ImpliedAndExplicitPasses) {
     EXPECT_TRUE(engine_consistent(record));
 }
 
+TEST_F(protocol, FinalScoreGivesTheEmptySquaresToTheWinner) {
+    struct {
+        std::string squares;
+        const char* answer;
+    } cases[] = {
+        {NOBODY_TAKES_H8, "= B+60\n\n"},  // 61 to 2 and one empty square
+        {std::string(32, 'X') + std::string(32, 'O'), "= 0\n\n"},
+        {std::string(31, 'X') + std::string(33, 'O'), "= W+2\n\n"},
+    };
+    for (auto& c : cases) {
+        for (int swap = 0; swap < 2; swap++) {
+            std::string squares = c.squares, answer = c.answer;
+            if (swap) {
+                for (char& s : squares) s = s == 'X' ? 'O' : s == 'O' ? 'X' : s;
+                for (char& a : answer) a = a == 'B' ? 'W' : a == 'W' ? 'B' : a;
+            }
+            std::string error;
+            ASSERT_TRUE(set_position(record, squares + " X", error)) << error;
+            game.history.clear();
+            record.next_turn();  // nobody can move: the game ends
+            ASSERT_TRUE(game.over()) << squares;
+            EXPECT_EQ(ask("final_score"), answer) << squares;
+        }
+    }
+}
+
 TEST_F(protocol, FinishedGameScoresAndPassesBothSides) {
     // Dark wipes Light out in nine moves, 13-0.
     play_line({"d3", "e3", "f6", "c6", "d6", "c5", "f3", "e6"});
     ASSERT_EQ(ask("play white c4"), "? illegal move\n\n");
     ASSERT_EQ(ask("play black b6"), "=\n\n");
     ASSERT_TRUE(game.over());
-    EXPECT_EQ(ask("final_score"), "= B+13\n\n");
+    // 13 discs to none: the 51 empty squares go to the winner, as Othello's rules count.
+    EXPECT_EQ(ask("final_score"), "= B+64\n\n");
     EXPECT_EQ(ask("genmove white"), "= pass\n\n");
     EXPECT_EQ(ask("genmove black"), "= pass\n\n");
     EXPECT_EQ(ask("play white pass"), "=\n\n");
