@@ -12,6 +12,7 @@
 #include "escape.h"
 #include "position.h"
 #include "search.h"
+#include "state.h"
 #include "tool_commands.h"
 
 namespace {
@@ -36,7 +37,13 @@ int32_t move_square(const std::string& text) {
     return parse_vertex(m) > 0 ? parse_vertex(m) : -1;
 }
 
+// The turn change has just passed the side to move: a pass the record has yet to give.
+bool pass_pending(const session_game& g) {
+    return !g.over() && !g.history.empty() && g.history.back().square == 0;
+}
+
 // Plays the record's moves from `first` on, as clicks; "" or why the record is no game.
+// `pass_owed` says whether the pass the turn change made is still to come in the record.
 std::string replay(session_game& g, const ggf_game& record, size_t first, bool& pass_owed) {
     for (size_t k = first; k < record.moves.size(); k++) {
         const session_move& m = record.moves[k];
@@ -120,6 +127,31 @@ std::string hints_in_child(void* data) {
         out += "search " + vertex_name(scored[k].second) + " " + std::to_string(scored[k].first) +
                " 0 " + depth + "\n";
     return out;
+}
+
+// What `go` answers, from the choice: the stats line and the move with its eval and time.
+std::string go_lines(const move_choice& c) {
+    char tail[64];
+    if (c.mode == MODE_EXACT)
+        std::snprintf(tail, sizeof tail, "/%d/%.3f", c.value, c.ms / 1000);
+    else
+        std::snprintf(tail, sizeof tail, "//%.3f", c.ms / 1000);
+    char stats[64];
+    std::snprintf(stats, sizeof stats, "nodestats %llu %.3f\n",
+                  static_cast<unsigned long long>(c.nodes), c.ms / 1000);
+    return stats + ("=== " + vertex_name(c.square) + tail + "\n");
+}
+
+struct random_job {
+    session_game* game;
+};
+
+// The random opening's choice, made in a copy of the process so that the random sequence
+// is not drawn from: the square, then go's lines.
+std::string random_choice_in_child(void* data) {
+    session_game& g = *static_cast<random_job*>(data)->game;
+    move_choice c = choose_move(g.game, g.level);
+    return std::to_string(c.square) + "\n" + go_lines(c);
 }
 
 }  // namespace
@@ -219,8 +251,62 @@ void nboard_session::set_game(const std::string& ggf, std::string& err) {
     replay(game, record, k, pass_owed);
 }
 
+bool nboard_session::go_still_holds() const {
+    if (!last_go.held || last_go.level != game.level || last_go.pass_owed != pass_owed ||
+        last_go.history.size() != game.history.size())
+        return false;
+    for (size_t k = 0; k < game.history.size(); k++)
+        if (last_go.history[k].side != game.history[k].side ||
+            last_go.history[k].square != game.history[k].square)
+            return false;
+    return first_difference(engine_snapshot::take(game.game), last_go.before) == "";
+}
+
+std::string nboard_session::go() {
+    if (go_still_holds()) return last_go.lines;
+    last_go.held = false;
+    last_go.before = engine_snapshot::take(game.game);
+    last_go.history = game.history;
+    last_go.level = game.level;
+    last_go.pass_owed = pass_owed;
+    // The random opening draws from the random sequence, which no snapshot holds: it chooses
+    // in a copy of the process, and the move that plays its answer draws as the window does.
+    // Without a copy it chooses here, and that draw stands for the move's.
+    std::string text;
+    random_job job{&game};
+    if (plan_for(game.level, 64 - game.game.discs).mode == 0 &&
+        in_child(random_choice_in_child, &job, text) && text.find('\n') != std::string::npos) {
+        last_go.square = std::atoi(text.c_str());
+        last_go.lines = text.substr(text.find('\n') + 1);
+        last_go.searched = false;
+    } else {
+        // A search leaves the order of the squares changed; the state it leaves is kept for
+        // the move that plays its answer, and the game is put back as it was.
+        move_choice c = choose_move(game.game, game.level);
+        last_go.after = engine_snapshot::take(game.game);
+        last_go.before.restore(game.game);
+        last_go.square = c.square;
+        last_go.lines = go_lines(c);
+        last_go.searched = true;
+    }
+    last_go.held = true;
+    return last_go.lines;
+}
+
 void nboard_session::move(const std::string& text, std::string& err) {
     int32_t square = move_square(text);
+    if (square > 0 && square == last_go.square && go_still_holds()) {
+        // The answer to the last go, played as the window's computer plays its choice.
+        last_go.held = false;
+        if (last_go.searched) {
+            last_go.after.restore(game.game);
+            game.person_move(square);
+        } else {
+            game.computer_move();
+        }
+        pass_owed = pass_pending(game);
+        return;
+    }
     if (square == 0) {
         if (pass_owed) {
             pass_owed = false;
@@ -234,7 +320,7 @@ void nboard_session::move(const std::string& text, std::string& err) {
         return;
     }
     game.person_move(square);
-    pass_owed = game.history.back().square == 0;
+    pass_owed = pass_pending(game);
 }
 
 void nboard_session::take(const std::string& line, std::string& out, std::string& err) {
@@ -266,23 +352,8 @@ void nboard_session::take(const std::string& line, std::string& out, std::string
         move(command, err);  // the first version sends a bare move
     } else if (command == "go") {
         out += "status " + me() + " is thinking\n";
-        std::string reply;
-        if (pass_owed || game.over()) {
-            reply = "PA";
-        } else {
-            move_choice c = choose_move(game.game, game.level);
-            char tail[64];
-            if (c.mode == MODE_EXACT)
-                std::snprintf(tail, sizeof tail, "/%d/%.3f", c.value, c.ms / 1000);
-            else
-                std::snprintf(tail, sizeof tail, "//%.3f", c.ms / 1000);
-            char stats[64];
-            std::snprintf(stats, sizeof stats, "nodestats %llu %.3f\n",
-                          static_cast<unsigned long long>(c.nodes), c.ms / 1000);
-            out += stats;
-            reply = vertex_name(c.square) + tail;
-        }
-        out += "=== " + reply + "\nstatus " + me() + " is waiting\n";
+        out += pass_owed || game.over() ? "=== PA\n" : go();
+        out += "status " + me() + " is waiting\n";
     } else if (command == "hint") {
         long count = 1;
         in >> count;

@@ -353,9 +353,15 @@ TEST(protocol_oracle, SessionPlaysAsTheWindowPlaysAPerson) {
             std::string v = vertex_name(m.square);
             if (k > 0 && w.moves[k - 1].side == m.side) nb.take("move PA", out, err);
             if (m.computer) {
+                // Asked again, with a hint between, go answers alike: it leaves nothing behind.
                 out.clear();
                 nb.take("go", out, err);
                 ASSERT_NE(out.find("=== " + v + "/"), std::string::npos) << "move " << k << out;
+                std::string first = out.substr(out.find("=== "));
+                nb.take("hint 2", out, err);
+                out.clear();
+                nb.take("go", out, err);
+                ASSERT_EQ(out.substr(out.find("=== ")), first) << "move " << k;
             }
             nb.take("move " + v, out, err);
             ASSERT_EQ(err, "");
@@ -412,6 +418,126 @@ TEST_F(protocol, NboardSessionFromTheProtocolsExample) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(record.discs, 13);
     EXPECT_EQ(record.side, LIGHT);
+}
+
+// A record whose next go changed with the state an earlier go left (A1, then E8).
+const char* const ASKED_TWICE =
+    "(;GM[Othello]PC[x]PB[a]PW[b]RE[?]TI[0:00//0:00]TY[8]BO[8 ---------------------------O*---"
+    "---*O--------------------------- *]B[D3]W[C3]B[F5]W[E3]B[D2]W[C5]B[F3]W[D1]B[C4]W[F4]B[G4]"
+    "W[F6]B[D6]W[D7]B[B5]W[E6]B[F7]W[B6]B[B3]W[G7]B[C1]W[B1]B[H7]W[F8]B[E7]W[G6]B[B7]W[G8]B[H5]"
+    "W[G2]B[G3]W[B4]B[G1]W[E2]B[A4]W[C2]B[B2]W[G5]B[D8]W[H3]B[F2]W[C6]B[C7];)";
+
+std::string answer_of(const std::string& out) {
+    size_t at = out.find("=== ");
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+TEST_F(protocol, NboardGoAndHintAskedAgainAnswerAlike) {
+    nboard_session nb(game);
+    std::string out, err;
+    nb.take("set depth 5", out, err);
+    nb.take(std::string("set game ") + ASKED_TWICE, out, err);
+    ASSERT_EQ(err, "");
+    engine_snapshot asked = engine_snapshot::take(record);
+    std::vector<session_move> history = game.history;
+    // What the window's computer plays here, and the state its move leaves.
+    move_choice window = game.computer_move();
+    engine_snapshot by_window = engine_snapshot::take(record);
+    std::vector<session_move> window_history = game.history;
+    asked.restore(record);
+    game.history = history;
+
+    std::string answers[3], hints[2];
+    for (int k = 0; k < 3; k++) {
+        out.clear();
+        nb.take("go", out, err);
+        answers[k] = answer_of(out);
+        EXPECT_EQ(first_difference(engine_snapshot::take(record), asked), "") << "go " << k;
+        if (k < 2) {
+            out.clear();
+            nb.take("hint 3", out, err);
+            hints[k] = out;
+            EXPECT_EQ(first_difference(engine_snapshot::take(record), asked), "") << "hint " << k;
+        }
+    }
+    EXPECT_EQ(answers[0].substr(0, 6), "=== " + vertex_name(window.square));
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(answers[2], answers[0]);
+    EXPECT_EQ(hints[1], hints[0]);
+    EXPECT_NE(hints[0].find("search "), std::string::npos) << hints[0];
+    // The answer played as a move: the game the window's computer move leaves.
+    nb.take("move " + vertex_name(window.square), out, err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(first_difference(engine_snapshot::take(record), by_window), "");
+    ASSERT_EQ(game.history.size(), window_history.size());
+    EXPECT_EQ(game.history.back().square, window_history.back().square);
+
+    // Another move than the answer is a person's move on the game as it was asked.
+    asked.restore(record);
+    game.history = history;
+    int32_t legal[64];
+    ASSERT_GT(list_moves(record, legal), 1);
+    int32_t other = legal[0] == window.square ? legal[1] : legal[0];
+    game.person_move(other);
+    engine_snapshot by_person = engine_snapshot::take(record);
+    asked.restore(record);
+    game.history = history;
+    nboard_session told_anew(game);
+    told_anew.take(std::string("set game ") + ASKED_TWICE, out, err);  // the game as it stands
+    told_anew.take("go", out, err);
+    told_anew.take("move " + vertex_name(other), out, err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(first_difference(engine_snapshot::take(record), by_person), "");
+}
+
+// In the random opening go chooses without drawing from the random sequence, which only the
+// move that plays its answer draws from, as the window's computer does.
+TEST_F(protocol, NboardGoInTheRandomOpeningDrawsNothing) {
+    const std::string after_f5 = "set game (;GM[Othello]BO[8 " + std::string(27, '-') +
+                                 "O*------*O" + std::string(27, '-') + " *]B[F5];)";
+    std::string out, err;
+    auto fresh_game = [&]() {
+        reset_engine_state();
+        seed_fixed = true;
+        fixed_seed = 5;
+        game.new_game();
+    };
+    // The window: the computer's random reply to f5, and where the sequence then stands.
+    fresh_game();
+    nboard_session(game).take(after_f5, out, err);
+    engine_snapshot asked = engine_snapshot::take(record);
+    int untouched = rand();
+    fresh_game();
+    nboard_session(game).take(after_f5, out, err);
+    move_choice window = game.computer_move();
+    engine_snapshot by_window = engine_snapshot::take(record);
+    int after_window = rand();
+    ASSERT_EQ(window.mode, 0);  // a random move
+
+    // go, asked twice, answers the window's move and draws nothing.
+    fresh_game();
+    nboard_session asking(game);
+    asking.take(after_f5, out, err);
+    std::string answers[2];
+    for (std::string& a : answers) {
+        out.clear();
+        asking.take("go", out, err);
+        a = answer_of(out);
+    }
+    EXPECT_EQ(answers[0].substr(0, 6), "=== " + vertex_name(window.square));
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(first_difference(engine_snapshot::take(record), asked), "");
+    EXPECT_EQ(rand(), untouched);
+
+    // The answer played: the window's game, and its one draw.
+    fresh_game();
+    nboard_session playing(game);
+    playing.take(after_f5, out, err);
+    playing.take("go", out, err);
+    playing.take("move " + vertex_name(window.square), out, err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(first_difference(engine_snapshot::take(record), by_window), "");
+    EXPECT_EQ(rand(), after_window);
 }
 
 TEST_F(protocol, NboardHintsAreLegalAndBestFirst) {
