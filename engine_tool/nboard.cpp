@@ -247,6 +247,10 @@ void nboard_session::set_game(const std::string& ggf, std::string& err) {
         set_start(game, record, pass_owed);
         history_start = record.squares + record.side;
         k = 0;
+    } else {
+        // Whether a pass is owed follows from the record alone, not from what the session
+        // was told before: the record goes on from its last real move as it stands here.
+        pass_owed = pass_pending(game);
     }
     replay(game, record, k, pass_owed);
 }

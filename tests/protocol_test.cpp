@@ -540,6 +540,76 @@ TEST_F(protocol, NboardGoInTheRandomOpeningDrawsNothing) {
     EXPECT_EQ(rand(), after_window);
 }
 
+// A record after which Black must pass, White to move again.
+const std::string BLACK_MUST_PASS =
+    "(;GM[Othello]PC[NBoard]BO[8 ---------------------------O*------*O-----------------------"
+    "---- *]B[E6]W[F4]B[E3]W[D2]B[D3]W[E7]B[F2]W[C5]B[D6]W[G1]B[B4]W[C2]B[F5]W[G4]B[D1]W[A3]"
+    "B[B5]W[B6]B[G5]W[F6]B[C4]W[F3]B[E8]W[H6]B[H4]W[D7]B[B1]W[H5]B[F7]W[F8]B[C7]W[B7]B[G2]W[C3]"
+    "B[B3]W[B2]B[G8]W[C1]B[H3]W[E1]B[D8]W[A1]B[A4]W[G3]B[A2]W[C6]B[A6]W[A5]B[F1]W[A7]B[C8]W[H1]"
+    "B[B8]W[H2]B[E2]W[G6]B[G7]W[A8]";
+
+// The same record gives the same game, the owed pass included, whatever the session was told
+// before it.
+TEST_F(protocol, NboardOwedPassFollowsTheRecord) {
+    const std::string owed = "set game " + BLACK_MUST_PASS + ";)";
+    const std::string given = "set game " + BLACK_MUST_PASS + "B[PA];)";
+    struct {
+        const char* name;
+        std::vector<std::string> before;  // what the session was told first
+    } roads[] = {
+        {"a fresh session", {}},
+        {"the pass sent, then the record again", {owed, "move PA"}},
+        {"the pass in a record, then the record without it", {given}},
+        {"a White move after the pass, taken back by the record", {given}},
+    };
+    struct outcome {
+        std::string go, hints, move_pa_err, position;
+        engine_snapshot state;
+    };
+    auto follow = [&](const std::vector<std::string>& before, bool white_moves) {
+        reset_engine_state();
+        game.new_game();
+        nboard_session nb(game);
+        std::string out, err;
+        for (const std::string& l : before) nb.take(l, out, err);
+        if (white_moves) {
+            out.clear();
+            nb.take("go", out, err);
+            nb.take("move " + answer_of(out).substr(4, 2), out, err);
+        }
+        nb.take(owed, out, err);
+        EXPECT_EQ(err, "");
+        outcome o;
+        o.state = engine_snapshot::take(record);
+        o.position = position_text(record);
+        out.clear();
+        nb.take("go", out, err);
+        o.go = answer_of(out);
+        out.clear();
+        nb.take("hint 3", out, err);
+        o.hints = out;
+        nb.take("move PA", out, err);
+        o.move_pa_err = err;
+        return o;
+    };
+    outcome fresh = follow({}, false);
+    EXPECT_EQ(fresh.go, "=== PA");
+    EXPECT_EQ(fresh.hints.find("search "), std::string::npos) << fresh.hints;
+    EXPECT_EQ(fresh.move_pa_err, "");
+    for (size_t k = 1; k < sizeof roads / sizeof roads[0]; k++) {
+        SCOPED_TRACE(roads[k].name);
+        outcome o = follow(roads[k].before, k == 3);
+        EXPECT_EQ(o.go, fresh.go);
+        EXPECT_EQ(o.hints, fresh.hints);
+        EXPECT_EQ(o.move_pa_err, fresh.move_pa_err);
+        EXPECT_EQ(o.position, fresh.position);
+        // A game started anew keeps the order of squares the earlier one left, as in the window.
+        if (k < 3) {
+            EXPECT_EQ(first_difference(o.state, fresh.state), "");
+        }
+    }
+}
+
 TEST_F(protocol, NboardHintsAreLegalAndBestFirst) {
     nboard_session nb(game);
     std::string out, err;
