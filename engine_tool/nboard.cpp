@@ -50,6 +50,7 @@ std::string replay(session_game& g, const ggf_game& record, size_t first, bool& 
         std::string which = "move " + std::to_string(k + 1) + " ";
         if (m.square == 0) {
             if (!g.passed(m.side) || g.over()) return which + "passes where a move is legal";
+            if (!pass_owed) return which + "passes again";
             pass_owed = false;
             continue;
         }

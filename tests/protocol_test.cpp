@@ -610,6 +610,38 @@ TEST_F(protocol, NboardOwedPassFollowsTheRecord) {
     }
 }
 
+// A pass is legal once, where the turn change makes it: a record that repeats it is no game.
+TEST_F(protocol, NboardRefusesRepeatedPasses) {
+    nboard_session nb(game);
+    std::string out, err;
+    nb.take("set game " + BLACK_MUST_PASS + "B[PA];)", out, err);
+    ASSERT_EQ(err, "");
+    engine_snapshot good = engine_snapshot::take(record);
+    out.clear();
+    nb.take("go", out, err);
+    std::string white_move = answer_of(out);
+    ASSERT_NE(white_move, "=== PA");
+    for (const char* passes : {"B[PA]B[PA]", "B[PA]B[PA]B[PA]B[PA]", "B[PA]B[PA]W[H8]"}) {
+        err.clear();
+        nb.take("set game " + BLACK_MUST_PASS + passes + ";)", out, err);
+        EXPECT_NE(err.find("set game refused, the last game kept: move 60 passes again"),
+                  std::string::npos)
+            << passes << ": " << err;
+        EXPECT_EQ(first_difference(engine_snapshot::take(record), good), "") << passes;
+        out.clear();
+        nb.take("go", out, err);
+        EXPECT_EQ(answer_of(out), white_move) << passes;
+    }
+    // The start position itself may owe a pass, given once.
+    std::string start = ONLY_LIGHT_TAKES_H8;
+    for (char& c : start) c = c == 'X' ? '*' : c;
+    err.clear();
+    nb.take("set game (;GM[Othello]BO[8 " + start + " *]B[PA];)", out, err);
+    EXPECT_EQ(err, "");
+    nb.take("set game (;GM[Othello]BO[8 " + start + " *]B[PA]B[PA];)", out, err);
+    EXPECT_NE(err.find("move 2 passes again"), std::string::npos) << err;
+}
+
 TEST_F(protocol, NboardHintsAreLegalAndBestFirst) {
     nboard_session nb(game);
     std::string out, err;
