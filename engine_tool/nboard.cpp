@@ -155,6 +155,20 @@ std::string random_choice_in_child(void* data) {
     return std::to_string(c.square) + "\n" + go_lines(c);
 }
 
+// `set depth`'s argument: digits with an optional sign, however many; the level whose
+// midgame search is nearest to it (Level L searches 7 - L plies), or 0 for no number.
+int32_t level_for_depth(const std::string& word) {
+    size_t digits = word.size() > 0 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    if (digits == word.size() || word.find_first_not_of("0123456789", digits) != std::string::npos)
+        return 0;
+    if (word[0] == '-') return 3;
+    size_t first = word.find_first_not_of('0', digits);
+    if (first == std::string::npos) return 3;  // 0
+    if (word.size() - first > 1) return 1;     // 10 and more, to any length
+    int depth = word[first] - '0';
+    return depth >= 6 ? 1 : depth == 5 ? 2 : 3;
+}
+
 }  // namespace
 
 bool parse_ggf(const std::string& text, ggf_game& game, std::string& error) {
@@ -339,11 +353,14 @@ void nboard_session::take(const std::string& line, std::string& out, std::string
         std::string what;
         in >> what;
         if (what == "depth") {
-            long depth = 0;
-            if (in >> depth && depth > 0) {
-                // Level L searches 7 - L plies in the midgame.
-                game.level = depth >= 6 ? 1 : depth == 5 ? 2 : 3;
+            std::string word;
+            in >> word;
+            if (int32_t level = level_for_depth(word)) {
+                game.level = level;
                 out += "set myname " + me() + "\n";
+            } else {
+                err += "kaltora-engine: set depth refused: " + quoted(word) +
+                       " is no number of moves\n";
             }
         } else if (what == "game") {
             std::string rest;

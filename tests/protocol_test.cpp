@@ -642,6 +642,48 @@ TEST_F(protocol, NboardRefusesRepeatedPasses) {
     EXPECT_NE(err.find("move 2 passes again"), std::string::npos) << err;
 }
 
+// set depth D takes the level whose midgame search is nearest to D moves, for any number; a
+// word that is no number is refused with a line.
+TEST_F(protocol, NboardSetDepthForAnyNumber) {
+    struct {
+        const char* depth;
+        const char* answer;  // "" refused
+    } cases[] = {
+        {"6", "Level one"},
+        {"7", "Level one"},
+        {"60", "Level one"},
+        {"99999999999999999999999", "Level one"},
+        {"5", "Level two"},
+        {"+5", "Level two"},
+        {"0005", "Level two"},
+        {"4", "Level three"},
+        {"1", "Level three"},
+        {"0", "Level three"},
+        {"-1", "Level three"},
+        {"-99999999999999999999999", "Level three"},
+        {"x", ""},
+        {"", ""},
+        {"5x", ""},
+        {"-", ""},
+        {"4.5", ""},
+    };
+    for (const auto& c : cases) {
+        nboard_session nb(game);
+        std::string out, err;
+        nb.take("set depth 5", out, err);  // Level two, unless the case changes it
+        out.clear();
+        nb.take(std::string("set depth ") + c.depth, out, err);
+        if (*c.answer) {
+            EXPECT_EQ(out, std::string("set myname Kaltora ") + c.answer + "\n") << c.depth;
+            EXPECT_EQ(err, "") << c.depth;
+        } else {
+            EXPECT_EQ(out, "") << c.depth;
+            EXPECT_NE(err.find("set depth refused"), std::string::npos) << c.depth;
+            EXPECT_EQ(game.level, 2) << c.depth;
+        }
+    }
+}
+
 TEST_F(protocol, NboardHintsAreLegalAndBestFirst) {
     nboard_session nb(game);
     std::string out, err;
