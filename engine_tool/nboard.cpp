@@ -63,14 +63,16 @@ std::string replay(session_game& g, const ggf_game& record, size_t first, bool& 
 }
 
 // Sets up the record's start: the game's own start as Game -> New does, any other as given.
-std::string set_start(session_game& g, const ggf_game& record, bool& pass_owed) {
+// For a check, `reseed` false leaves the random sequence alone.
+std::string set_start(session_game& g, const ggf_game& record, bool& pass_owed,
+                      bool reseed = true) {
     pass_owed = false;
-    if (record.squares == START_SQUARES && record.side == 'X') {
+    if (reseed && record.squares == START_SQUARES && record.side == 'X') {
         g.new_game();
         return "";
     }
     std::string error;
-    if (!set_position(g.game, record.squares + " " + record.side, error)) return error;
+    if (!set_position(g.game, record.squares + " " + record.side, error, reseed)) return error;
     g.history.clear();
     int32_t first = g.game.side;
     g.game.next_turn();
@@ -81,30 +83,26 @@ std::string set_start(session_game& g, const ggf_game& record, bool& pass_owed) 
     return "";
 }
 
-struct replay_job {
-    session_game* game;
-    const ggf_game* record;
-};
-
-std::string replay_in_child(void* data) {
-    replay_job& job = *static_cast<replay_job*>(data);
+// "" if the record is a legal game, else why not: played through on the session's own game
+// and arrays, which are then put back as they were, so no fork is needed and nothing is left.
+std::string check_record(session_game& g, const ggf_game& record) {
+    engine_snapshot before = engine_snapshot::take(g.game);
+    std::vector<session_move> history = g.history;
     bool owed;
-    std::string error = set_start(*job.game, *job.record, owed);
-    return error.empty() ? replay(*job.game, *job.record, 0, owed) : error;
+    std::string error = set_start(g, record, owed, false);
+    if (error.empty()) error = replay(g, record, 0, owed);
+    before.restore(g.game);
+    g.history = history;
+    return error;
 }
 
-struct hint_job {
-    session_game* game;
-    int count;
-};
-
 // One line per move, the best first: each move searched as the level would search the
-// position, one ply less below it.
-std::string hints_in_child(void* data) {
-    hint_job& job = *static_cast<hint_job*>(data);
-    rev_board& g = job.game->game;
-    search_plan plan = plan_for(job.game->level, 64 - g.discs);
-    if (plan.mode == 0) plan = plan_for(job.game->level, 56);
+// position, one ply less below it. The searches leave the state as they found it but for the
+// order of the squares and the counters, which the caller puts back.
+std::string hints(session_game& session, int count) {
+    rev_board& g = session.game;
+    search_plan plan = plan_for(session.level, 64 - g.discs);
+    if (plan.mode == 0) plan = plan_for(session.level, 56);
     int32_t moves[64];
     int32_t n = list_moves(g, moves);
     std::vector<std::pair<int32_t, int32_t>> scored;  // value, square
@@ -124,7 +122,7 @@ std::string hints_in_child(void* data) {
                         : plan.mode == MODE_WLD ? "100%W"
                                                 : std::to_string(plan.depth);
     std::string out;
-    for (size_t k = 0; k < scored.size() && static_cast<int>(k) < job.count; k++)
+    for (size_t k = 0; k < scored.size() && static_cast<int>(k) < count; k++)
         out += "search " + vertex_name(scored[k].second) + " " + std::to_string(scored[k].first) +
                " 0 " + depth + "\n";
     return out;
@@ -238,9 +236,7 @@ void nboard_session::set_game(const std::string& ggf, std::string& err) {
         err += "kaltora-engine: set game refused, the last game kept: " + error + "\n";
         return;
     }
-    replay_job job{&game, &record};
-    std::string found;
-    if (!in_child(replay_in_child, &job, found)) found = "cannot check the record now";
+    std::string found = check_record(game, record);
     if (!found.empty()) {
         err += "kaltora-engine: set game refused, the last game kept: " + found + "\n";
         return;
@@ -381,9 +377,9 @@ void nboard_session::take(const std::string& line, std::string& out, std::string
         in >> count;
         out += "status " + me() + " is thinking\n";
         if (!pass_owed && !game.over() && count > 0) {
-            hint_job job{&game, static_cast<int>(std::min(count, 64L))};
-            std::string lines;
-            if (in_child(hints_in_child, &job, lines)) out += lines;
+            engine_snapshot before = engine_snapshot::take(game.game);
+            out += hints(game, static_cast<int>(std::min(count, 64L)));
+            before.restore(game.game);
         }
         out += "status " + me() + " is waiting\n";
     } else if (command == "ping") {

@@ -57,7 +57,7 @@ bool read_input_line(std::string& line, size_t most, bool& too_long);
 // The board as rows 1-8 under the column letters, * for Dark, O for Light, . empty.
 std::string board_picture();
 
-// Runs `work` in a forked copy of this process and returns what it returned, so a search for
-// an answer that must not change the game (a hint, a regression move) leaves no trace in the
-// engine state or the random sequence. False if the copy could not be made or died.
+// Runs `work` in a forked copy of this process and returns what it returned, so a choice that
+// must not change the game (a regression move, go's random opening move) leaves no trace in
+// the engine state or the random sequence. False if the copy could not be made or died.
 bool in_child(std::string (*work)(void*), void* data, std::string& out);
