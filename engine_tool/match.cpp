@@ -404,13 +404,38 @@ int cmd_match(std::vector<std::string> args) {
     size_t next = 0, done = 0;
     std::fflush(stdout);
     std::fflush(stderr);
+    // False while games run, to wait for one to end; true when the games left have been
+    // counted as not played, with one line that gives the reason.
+    auto cannot_start = [&](size_t first, const std::string& why) {
+        if (!running.empty()) return false;
+        std::fprintf(stderr, "kaltora-engine: match: games %zu to %zu not played: %s\n", first + 1,
+                     games.size(), why.c_str());
+        for (size_t k = first; k < games.size(); k++) results[k].error = "not played: " + why;
+        done += games.size() - first;
+        next = games.size();
+        return true;
+    };
+    // A game process that cannot be started now (a process limit reached) is tried again
+    // when a running game has ended; with none running, the games left are not played.
+    bool held_back = false;
     while (done < games.size()) {
-        while (running.size() < jobs && next < games.size()) {
+        while (running.size() < jobs && next < games.size() && !held_back) {
             int fds[2];
-            if (pipe2(fds, O_CLOEXEC) != 0) return refuse("cannot make a pipe");
+            if (pipe2(fds, O_CLOEXEC) != 0) {
+                if (!cannot_start(next, std::string("cannot make a pipe: ") + std::strerror(errno)))
+                    held_back = true;
+                continue;
+            }
             pid_t parent = getpid();
             pid_t pid = fork();
-            if (pid < 0) return refuse("cannot fork");
+            if (pid < 0) {
+                int error = errno;
+                close(fds[0]);
+                close(fds[1]);
+                if (!cannot_start(next, std::string("cannot fork: ") + std::strerror(error)))
+                    held_back = true;
+                continue;
+            }
             if (pid == 0) {
                 // A match stopped early takes its games, and so their engines, with it.
                 prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -433,7 +458,11 @@ int cmd_match(std::vector<std::string> args) {
         }
         std::vector<pollfd> polls;
         for (running_game& r : running) polls.push_back({r.from, POLLIN, 0});
-        if (poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR) return refuse("poll");
+        if (polls.empty()) continue;
+        if (poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR) {
+            std::fprintf(stderr, "kaltora-engine: match: poll: %s\n", std::strerror(errno));
+            return 1;
+        }
         for (size_t k = running.size(); k-- > 0;) {
             if (!(polls[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             running_game& r = running[k];
@@ -459,6 +488,7 @@ int cmd_match(std::vector<std::string> args) {
                             res.moves.c_str());
             running.erase(running.begin() + static_cast<long>(k));
             done++;
+            held_back = false;
         }
     }
 

@@ -13,7 +13,12 @@ if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || { echo "setpriv missing: skipped"; exit 77; }
   as_limited=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
-unforked() { "${as_limited[@]}" bash -c 'ulimit -u 1 && exec "$@"' limited "$@"; }
+limited() { # N COMMAND...: at most N processes of the user
+  local most=$1
+  shift
+  "${as_limited[@]}" bash -c 'ulimit -u "$0" && exec "$@"' "$most" "$@"
+}
+unforked() { limited 1 "$@"; }
 # The limit holds where even a command cannot start (sh, since bash retries a failed fork).
 if [ "$(unforked sh -c '/bin/true && echo started' 2>/dev/null)" = started ]; then
   echo "the process limit does not hold here: skipped"
@@ -47,6 +52,23 @@ limited_err=$(cat "$errors")
   fail "nboard without fork: $(answers <<<"$limited_out") | with fork: $free"
 [ "$(grep -c '^search ' <<<"$limited_out")" -eq 3 ] || fail "nboard without fork: no hints: $limited_out"
 [ "$(grep -c '^=== ' <<<"$limited_out")" -eq 4 ] || fail "nboard without fork: no go answers: $limited_out"
+
+# match: no game process can be started. The reason is given, the table printed, and the
+# status is that of a failed game, not of bad input.
+fake=$(cd "$(dirname "$0")" && pwd)/match/fake_gtp.sh
+out=$(unforked "$tool" match --openings 2 --jobs 2 --timeout 5 -- bash "$fake" spaced-ids 2>&1)
+status=$?
+[ $status -eq 1 ] || fail "match without fork: status $status: $out"
+grep -qE '^kaltora-engine: match: games 1 to 4 not played: cannot fork: [A-Z][a-z]+' <<<"$out" ||
+  fail "match without fork: no reason: $out"
+grep -qE '^ +4 +0 +0 +0 +- +- .* +4$' <<<"$out" || fail "match without fork: no table: $out"
+# Room for one game process only: each game waits for the one before it to end, so every game
+# gets its process and ends on its own fault (its engines cannot be started).
+out=$(limited 2 "$tool" match --openings 2 --jobs 2 --timeout 5 -- bash "$fake" spaced-ids 2>&1)
+status=$?
+[ $status -eq 1 ] || fail "match with room for one game: status $status: $out"
+[ "$(grep -cE '^kaltora-engine: match: game [1-4] .*: Kaltora: cannot fork: ' <<<"$out")" -eq 4 ] &&
+  ! grep -q "not played" <<<"$out" || fail "match with room for one game: $out"
 
 [ $failures -eq 0 ] && echo "ok: without a fork, what can work does"
 exit $((failures > 0))
