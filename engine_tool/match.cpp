@@ -1,5 +1,6 @@
 // The match command: Kaltora's GTP engine against another GTP engine, every move refereed.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,73 @@ struct game_result {
 };
 
 using clock_type = std::chrono::steady_clock;
+
+// The signal, SIGTERM, SIGINT or SIGHUP, that asks the process to stop what it does and end
+// what it started; 0 while none has come.
+volatile sig_atomic_t stop_asked = 0;
+int stop_pipe = -1;  // in match itself, written to as well, so that its poll wakes
+void note_stop(int sig) {
+    stop_asked = sig;
+    if (stop_pipe >= 0) {
+        char c = 0;
+        ssize_t ignored = write(stop_pipe, &c, 1);
+        (void)ignored;
+    }
+}
+void catch_stops() {
+    struct sigaction a = {};
+    a.sa_handler = note_stop;  // no SA_RESTART: a wait in progress ends with EINTR
+    sigemptyset(&a.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &a, nullptr);
+}
+
+// The processes below this one, from /proc: children, theirs, and so on; zombies left out.
+std::vector<pid_t> descendants() {
+    std::map<pid_t, std::vector<pid_t>> children;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* entry = readdir(proc)) {
+            char* end;
+            long pid = std::strtol(entry->d_name, &end, 10);
+            if (*end != 0 || pid <= 0) continue;
+            char path[64], text[512];
+            std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+            int fd = open(path, O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            ssize_t n = read(fd, text, sizeof text - 1);
+            close(fd);
+            if (n <= 0) continue;
+            text[n] = 0;
+            // pid (name) state ppid ...: the name may hold anything, so read after its last ')'.
+            const char* after = std::strrchr(text, ')');
+            char state;
+            long parent;
+            if (!after || std::sscanf(after + 1, " %c %ld", &state, &parent) != 2) continue;
+            if (state != 'Z')
+                children[static_cast<pid_t>(parent)].push_back(static_cast<pid_t>(pid));
+        }
+        closedir(proc);
+    }
+    std::vector<pid_t> below = {getpid()};
+    for (size_t k = 0; k < below.size(); k++)
+        for (pid_t child : children[below[k]]) below.push_back(child);
+    below.erase(below.begin());
+    return below;
+}
+
+// Kills every process below this one. With this process a subreaper, what an engine started
+// and left (a child in a session of its own) comes back to it when its parent dies, so the
+// sweep is repeated until nothing is left, reaping as it goes. Bounded, for a process that
+// cannot die at once (in an uninterruptible wait).
+void end_descendants() {
+    for (int round = 0; round < 200; round++) {
+        std::vector<pid_t> below = descendants();
+        for (pid_t p : below) kill(p, SIGKILL);
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        if (below.empty()) return;
+        usleep(5000);
+    }
+}
 
 // One GTP engine as a child process on two pipes, in a process group of its own so that
 // whatever it starts dies with it.
@@ -124,7 +193,7 @@ int await_exit(engine_process& e, double timeout_s) {
                                             std::chrono::duration<double>(timeout_s));
     int status = 0;
     while (waitpid(e.pid, &status, WNOHANG) == 0) {
-        if (clock_type::now() >= deadline) {
+        if (clock_type::now() >= deadline || stop_asked) {
             stop_engine(e);
             return -1;
         }
@@ -156,6 +225,10 @@ bool ask(engine_process& e, const std::string& command, double timeout_s, gtp_re
     }
     std::string bad;
     while (!parse_answer(e.pending, id, reply, bad)) {
+        if (stop_asked) {
+            why = e.label + ": stopped, waiting for an answer to " + quoted(command);
+            return false;
+        }
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
         if (left.count() <= 0) {
@@ -404,6 +477,28 @@ int cmd_match(std::vector<std::string> args) {
     size_t next = 0, done = 0;
     std::fflush(stdout);
     std::fflush(stderr);
+    // Stopped by a signal, match ends its games and all they started before it goes; and as a
+    // subreaper it gets back what a game process that died left running.
+    int stops[2];
+    if (pipe2(stops, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::fprintf(stderr, "kaltora-engine: match: cannot make a pipe: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    stop_pipe = stops[1];
+    catch_stops();
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    auto stop_everything = [&]() {
+        for (running_game& r : running) kill(r.pid, SIGTERM);  // each ends its own engines
+        auto deadline = clock_type::now() + std::chrono::seconds(5);
+        while (!running.empty() && clock_type::now() < deadline) {
+            pid_t gone = waitpid(-1, nullptr, WNOHANG);
+            for (size_t k = 0; k < running.size(); k++)
+                if (running[k].pid == gone) running.erase(running.begin() + static_cast<long>(k));
+            if (gone <= 0) usleep(5000);
+        }
+        end_descendants();
+    };
     // False while games run, to wait for one to end; true when the games left have been
     // counted as not played, with one line that gives the reason.
     auto cannot_start = [&](size_t first, const std::string& why) {
@@ -437,8 +532,14 @@ int cmd_match(std::vector<std::string> args) {
                 continue;
             }
             if (pid == 0) {
-                // A match stopped early takes its games, and so their engines, with it.
-                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                // A match stopped early, even by SIGKILL, stops its games, and each ends what
+                // its engines started: as a subreaper it gets back whatever they left.
+                close(stops[0]);
+                close(stops[1]);
+                stop_pipe = -1;
+                catch_stops();
+                prctl(PR_SET_CHILD_SUBREAPER, 1);
+                prctl(PR_SET_PDEATHSIG, SIGTERM);
                 if (getppid() != parent) _exit(1);
                 signal(SIGPIPE, SIG_IGN);  // an engine that has gone is reported, not fatal
                 std::vector<std::string> kaltora = {self, "gtp", "--level", std::to_string(level)};
@@ -449,6 +550,7 @@ int cmd_match(std::vector<std::string> args) {
                 std::string folder = dir_given ? dir + "/" + std::to_string(next + 1) : "";
                 std::string text =
                     encode(play_match_game(games[next], kaltora, other, folder, timeout_s));
+                end_descendants();
                 ssize_t ignored = write(fds[1], text.data(), text.size());
                 (void)ignored;
                 _exit(0);
@@ -459,10 +561,29 @@ int cmd_match(std::vector<std::string> args) {
         std::vector<pollfd> polls;
         for (running_game& r : running) polls.push_back({r.from, POLLIN, 0});
         if (polls.empty()) continue;
-        if (poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR) {
+        polls.push_back({stops[0], POLLIN, 0});
+        int ready = poll(polls.data(), polls.size(), -1);
+        if (stop_asked) {
+            // Gone as the signal would have ended it, with everything it started.
+            int sig = stop_asked;
+            stop_everything();
+            std::fflush(stdout);
+            signal(sig, SIG_DFL);
+            raise(sig);
+            _exit(128 + sig);
+        }
+        if (ready < 0 && errno != EINTR) {
             std::fprintf(stderr, "kaltora-engine: match: poll: %s\n", std::strerror(errno));
+            stop_everything();
             return 1;
         }
+        // A signal that a game process got before it set its own handler: not for match.
+        if (polls.back().revents & POLLIN) {
+            char bytes[64];
+            while (read(stops[0], bytes, sizeof bytes) > 0) {
+            }
+        }
+        polls.pop_back();
         for (size_t k = running.size(); k-- > 0;) {
             if (!(polls[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             running_game& r = running[k];
@@ -492,6 +613,7 @@ int cmd_match(std::vector<std::string> args) {
         }
     }
 
+    end_descendants();  // what a game process that died left behind, come back to match
     long wins = 0, draws = 0, losses = 0, errors = 0, lead = 0, with_pass = 0;
     double ms[2] = {0, 0};
     long thinks[2] = {0, 0};

@@ -6,6 +6,17 @@
 # end of the game: swapped-score (final_score names the loser) or quit-status (exit 7 after quit);
 # or, all along, spaced-ids.
 fault=$1
+# With FAKE_PIDS set, the engine notes its pid there and starts two sleepers that leave its
+# process group (one orphaned at once), noting theirs: what the match must end with the game.
+if [ -n "${FAKE_PIDS:-}" ]; then
+  echo $$ >>"$FAKE_PIDS"
+  setsid sleep 300 </dev/null >/dev/null 2>&1 &
+  echo $! >>"$FAKE_PIDS"
+  (
+    setsid sleep 300 </dev/null >/dev/null 2>&1 &
+    echo $! >>"$FAKE_PIDS"
+  )
+fi
 if [ $# -eq 2 ]; then
   coproc engine { "$2" -l 1 -b 0; }
   while IFS= read -r line; do

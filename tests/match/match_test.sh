@@ -86,6 +86,38 @@ out=$(timeout 60 "$tool" match --openings 1 --dir "$scratch/none" -- ./x 2>&1)
 out=$(timeout 60 "$tool" match --openings 1 --dir a --dir b -- ./x 2>&1)
 [ $? -eq 2 ] && grep -q "given twice" <<<"$out" || fail "--dir twice: $out"
 
+# Every process an engine started ends with its game, also one in a session of its own, and
+# when match itself is stopped by TERM or KILL.
+pids=$scratch/pids
+alive() { # how many of the noted processes still run (a zombie does not)
+  local p n=0
+  for p in $(cat "$pids"); do
+    case $(ps -o stat= -p "$p") in "" | Z*) ;; *) n=$((n + 1)) ;; esac
+  done
+  echo $n
+}
+settled() { # waits up to 5 s for every noted process to be gone
+  local k
+  for k in $(seq 50); do [ "$(alive)" -eq 0 ] && return 0; sleep 0.1; done
+  return 1
+}
+: >"$pids"
+out=$(FAKE_PIDS=$pids timeout 60 "$tool" match --openings 1 --jobs 2 -- bash "$fake" pass 2>&1)
+[ "$(wc -l <"$pids")" -eq 6 ] || fail "orphans: the fakes noted $(wc -l <"$pids") processes, not 6: $out"
+settled || fail "orphans: $(alive) of an engine's processes outlived the match"
+for sig in TERM KILL; do
+  : >"$pids"
+  FAKE_PIDS=$pids "$tool" match --openings 1 --jobs 2 -- bash "$fake" hang >/dev/null 2>&1 &
+  match=$!
+  for k in $(seq 100); do [ "$(wc -l <"$pids")" -ge 6 ] && break; sleep 0.1; done
+  [ "$(alive)" -eq 6 ] || fail "match killed by $sig: $(alive) of 6 engine processes started"
+  kill -$sig $match
+  wait $match 2>/dev/null
+  status=$?
+  [ $status -eq $((128 + $(kill -l $sig))) ] || fail "match killed by $sig: status $status"
+  settled || fail "match killed by $sig: $(alive) of an engine's processes kept running"
+done
+
 # A program that cannot be started is named.
 out=$("$tool" match --openings 1 -- /nonexistent/engine 2>&1)
 [ $? -eq 1 ] && grep -q "cannot run '/nonexistent/engine': No such file or directory" <<<"$out" ||
