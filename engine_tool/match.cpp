@@ -446,7 +446,8 @@ int cmd_match(std::vector<std::string> args) {
         char here[4096];
         if (other[0].find('/') != std::string::npos && other[0][0] != '/' &&
             getcwd(here, sizeof here))
-            other[0] = std::string(here) + "/" + other[0];
+            other[0] = std::string(here) + "/" +
+                       (other[0].compare(0, 2, "./") == 0 ? other[0].substr(2) : other[0]);
     }
     tool_options options;
     options.number("--level", 1, 3).number("--seed", 1, MOST_SEED);
