@@ -500,6 +500,15 @@ int cmd_match(std::vector<std::string> args) {
         }
         end_descendants();
     };
+    // Gone as the signal would have ended it, with everything it started.
+    auto end_by_stop = [&]() {
+        int sig = stop_asked;
+        stop_everything();
+        std::fflush(stdout);
+        signal(sig, SIG_DFL);
+        raise(sig);
+        _exit(128 + sig);
+    };
     // False while games run, to wait for one to end; true when the games left have been
     // counted as not played, with one line that gives the reason.
     auto cannot_start = [&](size_t first, const std::string& why) {
@@ -515,6 +524,7 @@ int cmd_match(std::vector<std::string> args) {
     // when a running game has ended; with none running, the games left are not played.
     bool held_back = false;
     while (done < games.size()) {
+        if (stop_asked) end_by_stop();
         while (running.size() < jobs && next < games.size() && !held_back) {
             int fds[2];
             if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -564,15 +574,7 @@ int cmd_match(std::vector<std::string> args) {
         if (polls.empty()) continue;
         polls.push_back({stops[0], POLLIN, 0});
         int ready = poll(polls.data(), polls.size(), -1);
-        if (stop_asked) {
-            // Gone as the signal would have ended it, with everything it started.
-            int sig = stop_asked;
-            stop_everything();
-            std::fflush(stdout);
-            signal(sig, SIG_DFL);
-            raise(sig);
-            _exit(128 + sig);
-        }
+        if (stop_asked) end_by_stop();
         if (ready < 0 && errno != EINTR) {
             std::fprintf(stderr, "kaltora-engine: match: poll: %s\n", std::strerror(errno));
             stop_everything();
@@ -614,6 +616,7 @@ int cmd_match(std::vector<std::string> args) {
         }
     }
 
+    if (stop_asked) end_by_stop();
     end_descendants();  // what a game process that died left behind, come back to match
     long wins = 0, draws = 0, losses = 0, errors = 0, lead = 0, with_pass = 0;
     double ms[2] = {0, 0};
