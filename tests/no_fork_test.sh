@@ -16,7 +16,9 @@ fi
 limited() { # N COMMAND...: at most N processes of the user
   local most=$1
   shift
-  "${as_limited[@]}" bash -c 'ulimit -u "$0" && exec "$@"' "$most" "$@"
+  # The sanitizers' leak check needs a thread of its own at exit, which the limit forbids.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    "${as_limited[@]}" bash -c 'ulimit -u "$0" && exec "$@"' "$most" "$@"
 }
 unforked() { limited 1 "$@"; }
 # The limit holds where even a command cannot start (sh, since bash retries a failed fork).
