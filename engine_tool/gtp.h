@@ -6,7 +6,7 @@
 
 class gtp_session {
 public:
-    explicit gtp_session(session_game& game) : game(game) {}
+    explicit gtp_session(session_game& played) : game(played) {}
 
     // The answer to one line of input as read (its end removed), with the empty line that ends
     // it; empty for a line the protocol skips (blank, or a comment alone). `too_long` says the

@@ -235,6 +235,8 @@ int take_position(tool_options& options, const std::vector<std::string>& args,
     return take_position(tool_game(), rest, error) ? 0 : refuse(error);
 }
 
+namespace {
+
 int cmd_perft(std::vector<std::string> args) {
     tool_options options;
     std::vector<std::string> operands;
@@ -345,6 +347,8 @@ int cmd_session(std::vector<std::string> args, int (*run_session)(session_game&)
     game.new_game();
     return run_session(game);
 }
+
+}  // namespace
 
 int run_tool(std::vector<std::string> args) {
     if (args.empty()) return refuse("missing COMMAND; try --help");

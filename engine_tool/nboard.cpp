@@ -224,8 +224,8 @@ bool parse_ggf(const std::string& text, ggf_game& game, std::string& error) {
     return board_seen;
 }
 
-nboard_session::nboard_session(session_game& game)
-    : game(game), history_start(std::string(START_SQUARES) + 'X') {}
+nboard_session::nboard_session(session_game& played)
+    : game(played), history_start(std::string(START_SQUARES) + 'X') {}
 
 std::string nboard_session::me() const { return std::string("Kaltora ") + level_name(game.level); }
 

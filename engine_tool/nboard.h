@@ -9,7 +9,7 @@
 
 class nboard_session {
 public:
-    explicit nboard_session(session_game& game);
+    explicit nboard_session(session_game& played);
 
     // What one line of input makes the engine write to stdout and to stderr. Lines it does
     // not understand are ignored, as the protocol asks.

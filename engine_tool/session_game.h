@@ -19,7 +19,7 @@ struct session_move {
 // that the game's earlier searches left. Passes are recorded when the turn change makes them.
 class session_game {
 public:
-    explicit session_game(rev_board& game) : game(game) {}
+    explicit session_game(rev_board& record) : game(record) {}
 
     rev_board& game;
     int32_t level = 1;  // the computer's level, 1-3

@@ -420,6 +420,8 @@ TEST_F(protocol, NboardSessionFromTheProtocolsExample) {
     EXPECT_EQ(record.side, LIGHT);
 }
 
+namespace {
+
 // A record whose next go changed with the state an earlier go left (A1, then E8).
 const char* const ASKED_TWICE =
     "(;GM[Othello]PC[x]PB[a]PW[b]RE[?]TI[0:00//0:00]TY[8]BO[8 ---------------------------O*---"
@@ -431,6 +433,8 @@ std::string answer_of(const std::string& out) {
     size_t at = out.find("=== ");
     return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
 }
+
+}  // namespace
 
 TEST_F(protocol, NboardGoAndHintAskedAgainAnswerAlike) {
     nboard_session nb(game);
@@ -540,6 +544,8 @@ TEST_F(protocol, NboardGoInTheRandomOpeningDrawsNothing) {
     EXPECT_EQ(rand(), after_window);
 }
 
+namespace {
+
 // A record after which Black must pass, White to move again.
 const std::string BLACK_MUST_PASS =
     "(;GM[Othello]PC[NBoard]BO[8 ---------------------------O*------*O-----------------------"
@@ -547,6 +553,8 @@ const std::string BLACK_MUST_PASS =
     "B[B5]W[B6]B[G5]W[F6]B[C4]W[F3]B[E8]W[H6]B[H4]W[D7]B[B1]W[H5]B[F7]W[F8]B[C7]W[B7]B[G2]W[C3]"
     "B[B3]W[B2]B[G8]W[C1]B[H3]W[E1]B[D8]W[A1]B[A4]W[G3]B[A2]W[C6]B[A6]W[A5]B[F1]W[A7]B[C8]W[H1]"
     "B[B8]W[H2]B[E2]W[G6]B[G7]W[A8]";
+
+}  // namespace
 
 // The same record gives the same game, the owed pass included, whatever the session was told
 // before it.

@@ -14,7 +14,7 @@
 #include "state.h"
 
 // A build by its name in the test's messages, for the parameter of each case.
-void PrintTo(const search_build& b, std::ostream* out) { *out << b.name; }
+static void PrintTo(const search_build& b, std::ostream* out) { *out << b.name; }
 
 namespace {
 
@@ -82,8 +82,8 @@ TEST_P(SearchTree, ScoresAFullBoardWithoutTouchingTheOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBuild, SearchTree, ::testing::ValuesIn(compiled_search_builds()),
-                         [](const ::testing::TestParamInfo<search_build>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<search_build>& build) {
+                             return std::string(build.param.name);
                          });
 
 }  // namespace
