@@ -12,87 +12,58 @@
 #include "escape.h"
 #include "position.h"
 #include "search.h"
+#include "search_root.h"
 #include "state.h"
-#include "tool_commands.h"
 
 namespace {
 
-const char* const START_SQUARES =
-    "---------------------------OX------XO---------------------------";
-
-const char* level_name(int32_t level) {
-    return level == 1 ? "Level one" : level == 2 ? "Level two" : "Level three";
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // "F5", "f5/1.00/2.5" or "PA": the square, 0 for a pass, -1 if it is none.
 int32_t move_square(const std::string& text) {
-    std::string m = upper(text.substr(0, text.find('/')));
+    std::string m = upper_ascii(text.substr(0, text.find('/')));
     if (m == "PA") return 0;
     if (m == "PASS") return -1;
     return parse_vertex(m) > 0 ? parse_vertex(m) : -1;
 }
 
-// The turn change has just passed the side to move: a pass the record has yet to give.
-bool pass_pending(const session_game& g) {
-    return !g.over() && !g.history.empty() && g.history.back().square == 0;
-}
-
 // Plays the record's moves from `first` on, as clicks; "" or why the record is no game.
-// `pass_owed` says whether the pass the turn change made is still to come in the record.
-std::string replay(session_game& g, const ggf_game& record, size_t first, bool& pass_owed) {
+std::string replay(session_game& g, const ggf_game& record, size_t first) {
     for (size_t k = first; k < record.moves.size(); k++) {
         const session_move& m = record.moves[k];
         std::string which = "move " + std::to_string(k + 1) + " ";
         if (m.square == 0) {
             if (!g.passed(m.side) || g.over()) return which + "passes where a move is legal";
-            if (!pass_owed) return which + "passes again";
-            pass_owed = false;
+            if (!g.pass_pending()) return which + "passes again";
+            g.pass_taken();
             continue;
         }
         if (!g.to_move(m.side)) return which + "is played out of turn";
         if (!g.legal(m.square)) return which + vertex_name(m.square) + " is not legal";
         g.person_move(m.square);
-        pass_owed = !g.history.empty() && g.history.back().square == 0;
     }
     return "";
 }
 
 // Sets up the record's start: the game's own start as Game -> New does, any other as given.
 // For a check, `reseed` false leaves the random sequence alone.
-std::string set_start(session_game& g, const ggf_game& record, bool& pass_owed,
-                      bool reseed = true) {
-    pass_owed = false;
+std::string set_start(session_game& g, const ggf_game& record, bool reseed = true) {
     if (reseed && record.squares == START_SQUARES && record.side == 'X') {
         g.new_game();
         return "";
     }
     std::string error;
-    if (!set_position(g.game, record.squares + " " + record.side, error, reseed)) return error;
-    g.history.clear();
-    int32_t first = g.game.side;
-    g.game.next_turn();
-    if (g.game.running && g.game.side != first) {
-        g.history.push_back({first, 0});
-        pass_owed = true;
-    }
-    return "";
+    g.start_from(record.squares + " " + record.side, error, reseed);
+    return error;
 }
 
-// "" if the record is a legal game, else why not: played through on the session's own game
-// and arrays, which are then put back as they were, so no fork is needed and nothing is left.
-std::string check_record(session_game& g, const ggf_game& record) {
+// "" if the record is a legal game, else why not: played through on a copy of the session's
+// game (its own history, the same record and arrays), which are then put back as they were,
+// so no fork is needed and nothing is left.
+std::string check_record(const session_game& g, const ggf_game& record) {
     engine_snapshot before = engine_snapshot::take(g.game);
-    std::vector<session_move> history = g.history;
-    bool owed;
-    std::string error = set_start(g, record, owed, false);
-    if (error.empty()) error = replay(g, record, 0, owed);
+    session_game trial = g;
+    std::string error = set_start(trial, record, false);
+    if (error.empty()) error = replay(trial, record, 0);
     before.restore(g.game);
-    g.history = history;
     return error;
 }
 
@@ -108,9 +79,7 @@ std::string hints(session_game& session, int count) {
     std::vector<std::pair<int32_t, int32_t>> scored;  // value, square
     for (int32_t k = 0; k < n; k++) {
         g.make_move(moves[k]);
-        search_mode = plan.mode;
-        move_stack[0].square = -1;
-        int32_t value = -g.search(plan.depth - 1, -plan.beta, -plan.alpha);
+        int32_t value = -search_from_root(g, plan.mode, plan.depth - 1, -plan.beta, -plan.alpha);
         g.undo_move();
         scored.push_back({value, moves[k]});
     }
@@ -153,18 +122,22 @@ std::string random_choice_in_child(void* data) {
     return std::to_string(c.square) + "\n" + go_lines(c);
 }
 
-// `set depth`'s argument: digits with an optional sign, however many; the level whose
-// midgame search is nearest to it (Level L searches 7 - L plies), or 0 for no number.
-int32_t level_for_depth(const std::string& word) {
+// `set depth`'s argument: digits with an optional sign, however many, as a depth for
+// level_for_depth (a long one cut to 64, a negative one -1); false for no number.
+bool depth_of(const std::string& word, int32_t& depth) {
     size_t digits = word.size() > 0 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
     if (digits == word.size() || word.find_first_not_of("0123456789", digits) != std::string::npos)
-        return 0;
-    if (word[0] == '-') return 3;
+        return false;
     size_t first = word.find_first_not_of('0', digits);
-    if (first == std::string::npos) return 3;  // 0
-    if (word.size() - first > 1) return 1;     // 10 and more, to any length
-    int depth = word[first] - '0';
-    return depth >= 6 ? 1 : depth == 5 ? 2 : 3;
+    if (first == std::string::npos) {
+        depth = 0;
+    } else if (word[0] == '-') {
+        depth = -1;
+    } else {
+        long value;
+        depth = take_number(word.substr(first), 0, 64, value) ? static_cast<int32_t>(value) : 64;
+    }
+    return true;
 }
 
 }  // namespace
@@ -255,19 +228,19 @@ void nboard_session::set_game(const std::string& ggf, std::string& err) {
         real++;
     }
     if (!same_start || real < played.size()) {
-        set_start(game, record, pass_owed);
+        set_start(game, record);
         history_start = record.squares + record.side;
         k = 0;
     } else {
         // Whether a pass is owed follows from the record alone, not from what the session
         // was told before: the record goes on from its last real move as it stands here.
-        pass_owed = pass_pending(game);
+        game.pass_owed_again();
     }
-    replay(game, record, k, pass_owed);
+    replay(game, record, k);
 }
 
 bool nboard_session::go_still_holds() const {
-    if (!last_go.held || last_go.level != game.level || last_go.pass_owed != pass_owed ||
+    if (!last_go.held || last_go.level != game.level || last_go.pass_owed != game.pass_pending() ||
         last_go.history.size() != game.history.size())
         return false;
     for (size_t k = 0; k < game.history.size(); k++)
@@ -283,7 +256,7 @@ std::string nboard_session::go() {
     last_go.before = engine_snapshot::take(game.game);
     last_go.history = game.history;
     last_go.level = game.level;
-    last_go.pass_owed = pass_owed;
+    last_go.pass_owed = game.pass_pending();
     // The random opening draws from the random sequence, which no snapshot holds: it chooses
     // in a copy of the process, and the move that plays its answer draws as the window does.
     // Without a copy it chooses here, and that draw stands for the move's.
@@ -319,12 +292,11 @@ void nboard_session::move(const std::string& text, std::string& err) {
         } else {
             game.computer_move();
         }
-        pass_owed = pass_pending(game);
         return;
     }
     if (square == 0) {
-        if (pass_owed) {
-            pass_owed = false;
+        if (game.pass_pending()) {
+            game.pass_taken();
             return;
         }
         if (!game.over()) err += "kaltora-engine: move PA refused: the side to move can move\n";
@@ -335,7 +307,14 @@ void nboard_session::move(const std::string& text, std::string& err) {
         return;
     }
     game.person_move(square);
-    pass_owed = pass_pending(game);
+}
+
+void nboard_session::respond(const std::string& line, bool too_long, std::string& out,
+                             std::string& err) {
+    if (too_long)
+        err = "kaltora-engine: a line too long ignored\n";
+    else
+        take(line, out, err);
 }
 
 void nboard_session::take(const std::string& line, std::string& out, std::string& err) {
@@ -351,8 +330,9 @@ void nboard_session::take(const std::string& line, std::string& out, std::string
         if (what == "depth") {
             std::string word;
             in >> word;
-            if (int32_t level = level_for_depth(word)) {
-                game.level = level;
+            int32_t depth;
+            if (depth_of(word, depth)) {
+                game.level = level_for_depth(depth);
                 out += "set myname " + me() + "\n";
             } else {
                 err += "kaltora-engine: set depth refused: " + quoted(word) +
@@ -370,13 +350,13 @@ void nboard_session::take(const std::string& line, std::string& out, std::string
         move(command, err);  // the first version sends a bare move
     } else if (command == "go") {
         out += "status " + me() + " is thinking\n";
-        out += pass_owed || game.over() ? "=== PA\n" : go();
+        out += game.pass_pending() || game.over() ? "=== PA\n" : go();
         out += "status " + me() + " is waiting\n";
     } else if (command == "hint") {
         long count = 1;
         in >> count;
         out += "status " + me() + " is thinking\n";
-        if (!pass_owed && !game.over() && count > 0) {
+        if (!game.pass_pending() && !game.over() && count > 0) {
             engine_snapshot before = engine_snapshot::take(game.game);
             out += hints(game, static_cast<int>(std::min(count, 64L)));
             before.restore(game.game);

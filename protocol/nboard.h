@@ -4,24 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "session.h"
 #include "session_game.h"
 #include "state.h"
 
-class nboard_session {
+class nboard_session : public protocol_session {
 public:
     explicit nboard_session(session_game& played);
+
+    size_t longest_line() const override { return 1 << 16; }  // a game record many times over
+    void respond(const std::string& line, bool too_long, std::string& out,
+                 std::string& err) override;
 
     // What one line of input makes the engine write to stdout and to stderr. Lines it does
     // not understand are ignored, as the protocol asks.
     void take(const std::string& line, std::string& out, std::string& err);
-    bool quit = false;
 
 private:
     session_game& game;
     int version = 0;
-    // The turn change has passed the side to move, and the board program has not yet sent
-    // that pass as `move PA`.
-    bool pass_owed = false;
     std::string history_start;  // the start of the game as a record's squares and side
     // The last `go`'s answer and the game it was asked on, so that the same question gets
     // the same answer and the move that plays it leaves what the window's computer would.
