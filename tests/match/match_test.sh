@@ -92,7 +92,7 @@ pids=$scratch/pids
 alive() { # how many of the noted processes still run (a zombie does not)
   local p n=0
   for p in $(cat "$pids"); do
-    case $(ps -o stat= -p "$p") in "" | Z*) ;; *) n=$((n + 1)) ;; esac
+    case $(sed -E 's/.*\) (.).*/\1/' "/proc/$p/stat" 2>/dev/null) in "" | Z) ;; *) n=$((n + 1)) ;; esac
   done
   echo $n
 }
