@@ -45,8 +45,10 @@ for closed in "2" "0 1 2"; do
   echo "ok: fds $closed closed at the start are /dev/null in the running game"
 done
 
-# A local display number with neither a socket nor a lock file is not there.
-n=90
+# A local display number with neither a socket nor a lock file is not there. Far above the
+# numbers that the servers of concurrent tests take (each the lowest one free), so none of
+# them can start on it meanwhile.
+n=5000
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 for how in option environment; do
   status=0
