@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board.h"
+#include "random.h"
 #include "search.h"
 
 namespace {
@@ -60,5 +61,5 @@ void rev_board::computer_move(int32_t level) {
 void rev_board::random_move() {
     int32_t moves[64];
     int32_t count = list_moves(*this, moves);
-    move_stack[0].square = count > 0 ? moves[rand() % count] : 0;
+    move_stack[0].square = count > 0 ? moves[next_random() % count] : 0;
 }
