@@ -32,8 +32,8 @@ install_missing() { # install_missing PACKAGE...
 # Not `jobs`: that would hide the shell's built-in of the same name.
 cores() { nproc 2>/dev/null || echo 2; }
 
-# The builds are CMakePresets.json's: normal (build/), game (the game alone), asan
-# (build-asan/) and fuzz (build-fuzz/).
+# The builds are CMakePresets.json's: normal (build/), game (build-game/, the game alone, so
+# that playing never turns the tests off in build/), asan (build-asan/) and fuzz (build-fuzz/).
 configure() { # configure PRESET [cmake options...]
   cmake --preset "$@" >/dev/null
 }
@@ -110,12 +110,10 @@ figures() {
 
 case "${1:-}" in
   run)
-    # Only the game: no test suite is configured or built. KALTORA_RUN_BUILD is for its test.
+    # Only the game: no test suite is configured or built.
     install_missing "${RUN_PACKAGES[@]}"
-    dir=${KALTORA_RUN_BUILD:-build}
-    configure game -B "$dir"
-    cmake --build "$dir" -j "$(cores)" --target kaltora
-    exec "$dir/app/kaltora" "${@:2}"
+    build game
+    exec build-game/app/kaltora "${@:2}"
     ;;
   package) # package [DIR]: the .deb into DIR, dist/ by default
     install_missing "${PACKAGE_PACKAGES[@]}"
