@@ -63,6 +63,20 @@ for how in option environment; do
   echo "ok: missing display :$n by $how, status $status: $(grep -i display err.txt)"
 done
 
+# No display set at all, or an empty one: the game says so, with status 1.
+for how in unset empty; do
+  status=0
+  if [ $how = unset ]; then
+    env -u DISPLAY timeout 20 "$bin" >out.txt 2>err.txt || status=$?
+  else
+    DISPLAY= timeout 20 "$bin" >out.txt 2>err.txt || status=$?
+  fi
+  [ "$status" = 1 ] || fail "status $status with DISPLAY $how"
+  [ ! -s out.txt ] && [ "$(cat err.txt)" = "kaltora: no display is set: set DISPLAY or give -display host:n" ] ||
+    fail "with DISPLAY $how: $(cat out.txt err.txt)"
+  echo "ok: DISPLAY $how: $(cat err.txt), status 1"
+done
+
 # -geometry: +X+Y places the window and keeps its size; a size WxH is taken as well, with the
 # squares still 50 pixels. Options may be shortened to the letters outside the brackets;
 # -name and -title set the X class and the title (all as kaltora(6) has them).
