@@ -15,13 +15,15 @@ start_game env LD_PRELOAD="$lib" KALTORA_STOP_LOG="$log" ASAN_OPTIONS="$asan" "$
 set_level 0 3
 set_level 1 3
 choose_new
-# Past the random opening every move comes from a helper, and each one stops on its way out.
+# Past the random opening every move comes from a helper, which stops on its way out unless
+# the window, having read its result, kills it first. Before that kill one stopped helper held
+# the window for good.
 discs() { local b; b=$(board_now); echo $((64 - $(count "$b" .))); }
 board_now() { shot now.png && board now.png; }
-moved_on() { [ "$(discs)" -ge 20 ]; }
+moved_on() { [ "$(discs)" -ge 40 ]; }
 for i in $(seq 1 600); do moved_on && break; sleep 0.1; done
 moved_on || fail "the game stood still at $(discs) discs after $(wc -l <"$log" 2>/dev/null || echo no) stopped helpers"
 stops=$(wc -l <"$log")
-[ "$stops" -ge 5 ] || fail "only $stops helpers stopped before their exit"
+[ "$stops" -ge 1 ] || fail "no helper stopped before its exit: $(cat game.err)"
 choose_exit
 echo "ok: $stops helpers stopped on their way out; the game went on and Game/Exit ended it"
