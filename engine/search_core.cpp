@@ -471,20 +471,28 @@ int32_t few_empties_from_order(uint64_t p, uint64_t o, uint64_t legal, int32_t d
         [&](int* b) { return few_empties<E, true>(p, o, legal, depth, alpha, beta, b); });
 }
 
-// What sort_moves does to the list t + 1 .. n of up to five entries, without the call; two
-// equal keys swap too.
-inline void sort_short_list(int32_t t, int32_t n) {
-    if (n == t + 2) {
-        if (move_stack[n].score <= move_stack[t + 1].score)
-            swap_entries(move_stack[n], move_stack[t + 1]);
-    } else if (n == t + 3) {
-        SORT3.sort(move_stack + t + 1);
-    } else if (n == t + 4) {
-        SORT4.sort(move_stack + t + 1);
-    } else if (n == t + 5) {
-        SORT5.sort(move_stack + t + 1);
+// What sort_moves does to a range of two to five entries, by the tables; two equal keys swap
+// too.
+struct short_range_sort {
+    static bool sort(move_entry* m, int32_t lo, int32_t hi) {
+        switch (hi - lo) {
+            case 1:
+                if (m[hi].score <= m[lo].score) swap_entries(m[hi], m[lo]);
+                return true;
+            case 2:
+                SORT3.sort(m + lo);
+                return true;
+            case 3:
+                SORT4.sort(m + lo);
+                return true;
+            case 4:
+                SORT5.sort(m + lo);
+                return true;
+            default:
+                return false;
+        }
     }
-}
+};
 
 template <int E>
 int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
@@ -597,9 +605,8 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         }
         return finished_score(p, o);
     }
-    // A longer list is sorted as the loop reaches each part of it.
-    lazy_sort_by_score<move_entry> sorted(move_stack, t + 1, n > t + 5 ? n : t);
-    if (n <= t + 5) sort_short_list(t, n);
+    // The list is sorted as the loop reaches each part of it.
+    lazy_sort_by_score<move_entry, short_range_sort> sorted(move_stack, t + 1, n);
     move_top = n + 1;
     int32_t best = alpha;
     for (int32_t k = t + 1; k <= n && best < beta; k++) {
