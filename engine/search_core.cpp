@@ -324,6 +324,10 @@ template <class T>
 inline T pick(int i, T a0, T a1, T a2) {
     return i == 0 ? a0 : i == 1 ? a1 : a2;
 }
+template <class T>
+inline T pick(int i, T a0, T a1, T a2, T a3) {
+    return i < 2 ? (i == 0 ? a0 : a1) : (i == 2 ? a2 : a3);
+}
 
 // few_empties() for three empty squares, everything kept by the square's place in b, so the
 // lists stay in registers. The replies are each child's flips on the two squares after it:
@@ -397,6 +401,99 @@ int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int
     return best;
 }
 
+// The order sort_moves leaves the moves of a node with four empty squares in, as the places
+// of the moves, two bits each from the lowest, by the places that are legal (a bit each) and
+// every place's key (below 4, two bits each; an illegal place's is never read).
+struct four_square_orders {
+    uint8_t order[16][256] = {};
+    constexpr four_square_orders() {
+        for (int legal = 0; legal < 16; legal++)
+            for (int keys = 0; keys < 256; keys++) {
+                move_entry e[4] = {};
+                int n = 0;
+                for (int i = 0; i < 4; i++)
+                    if (legal >> i & 1) e[n++] = {i, keys >> (2 * i) & 3};
+                if (n > 1) quicksort_by_score(e, 0, n - 1);
+                int code = 0;
+                for (int k = 0; k < n; k++) code |= e[k].square << (2 * k);
+                order[legal][keys] = uint8_t(code);
+            }
+    }
+};
+constexpr four_square_orders FOUR_ORDERS{};
+
+// The plain build does better with the lists in arrays: its four popcounts of a dozen
+// instructions each, made for every place, cost its hard part 2 % (AMD EPYC, Zen 5).
+#ifdef __AVX2__
+constexpr bool FOUR_IN_REGISTERS = true;
+#else
+constexpr bool FOUR_IN_REGISTERS = false;
+#endif
+
+// few_empties() for four empty squares, kept by the square's place in b as three_empties()
+// keeps its three, so the lists stay in registers.
+template <bool RECORD>
+int32_t four_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                     int32_t beta, int* b) {
+    search_nodes++;
+    const int s0 = b[0], s1 = b[1], s2 = b[2], s3 = b[3];
+    const bool l0 = legal >> s0 & 1, l1 = legal >> s1 & 1, l2 = legal >> s2 & 1,
+               l3 = legal >> s3 & 1;
+    uint64_t f0 = 0, f1 = 0, f2 = 0, f3 = 0, r0 = 0, r1 = 0, r2 = 0, r3 = 0;  // r: the replies
+    if constexpr (bb::PAIRS_COST_ONE) {
+        bb::flips_and_replies_pair(p, o, s0, s1, f0, r0, f1, r1);
+        bb::flips_and_replies_pair(p, o, s2, s3, f2, r2, f3, r3);
+    } else {
+        if (l0) f0 = bb::flips_and_replies(p, o, s0, r0);
+        if (l1) f1 = bb::flips_and_replies(p, o, s1, r1);
+        if (l2) f2 = bb::flips_and_replies(p, o, s2, r2);
+        if (l3) f3 = bb::flips_and_replies(p, o, s3, r3);
+    }
+    int n = l0 + l1 + l2 + l3;
+    if (n == 0) {
+        if (uint64_t other = bb::mobility(o, p)) {
+            int32_t v = four_empties<RECORD>(o, p, other, depth, -beta, -alpha, b);
+            if (RECORD) move_stack[move_top].square = 0;
+            return -v;
+        }
+        return finished_score(p, o);
+    }
+    // A child has three empty squares, so at most three replies.
+    unsigned keys =
+        bb::popcount(r0) | bb::popcount(r1) << 2 | bb::popcount(r2) << 4 | bb::popcount(r3) << 6;
+    unsigned order = FOUR_ORDERS.order[l0 | l1 << 1 | l2 << 2 | l3 << 3][keys];
+    // Listing swaps each listed square into the first place and back, as in node().
+    int c0 = s0, c1 = s1, c2 = s2, c3 = s3, held = s0;
+    if (l1) c1 = held, held = s1;
+    if (l2) c2 = held, held = s2;
+    if (l3) c3 = held, held = s3;
+    c0 = held;
+    int32_t best = alpha;
+    for (int k = 0; k < n && best < beta; k++, order >>= 2) {
+        int i = order & 3;
+        int x = pick(i, s0, s1, s2, s3);
+        uint64_t fi = pick(i, f0, f1, f2, f3), ri = pick(i, r0, r1, r2, r3);
+        // make_move swaps the played square into the first place.
+        if (c1 == x)
+            c1 = c0;
+        else if (c2 == x)
+            c2 = c0;
+        else if (c3 == x)
+            c3 = c0;
+        c0 = x;
+        int rest[3] = {c1, c2, c3};
+        int32_t v = -three_empties<false>(o & ~fi, p | fi | (uint64_t(1) << x), ri, depth - 1,
+                                          -beta, -best, rest);
+        c1 = rest[0], c2 = rest[1], c3 = rest[2];
+        if (v > best) {
+            best = v;
+            if (RECORD) move_stack[move_top].square = index_of(x);
+        }
+    }
+    b[0] = c0, b[1] = c1, b[2] = c2, b[3] = c3;
+    return best;
+}
+
 // node() for E empty squares, 3 <= E <= LARGEST_LOCAL, bits b[0..E-1] at positions 64 - E
 // to 63, and depth >= E; it counts, lists and sorts exactly as node() would, writes its slot
 // only with RECORD, and leaves b in the order node() would leave square_order.
@@ -405,6 +502,8 @@ int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
                     int32_t beta, int* b) {
     if constexpr (E == 3) {
         return three_empties<RECORD>(p, o, legal, depth, alpha, beta, b);
+    } else if constexpr (E == 4 && FOUR_IN_REGISTERS) {
+        return four_empties<RECORD>(p, o, legal, depth, alpha, beta, b);
     } else {
         search_nodes++;
         int square[E];
