@@ -178,6 +178,12 @@ inline int32_t full_board_score(uint64_t p, uint64_t o, int e, int c, int32_t de
     return counted_score(own, 64 - own);  // the board is full
 }
 
+// node() at depth 0, without the choice of code: every node there is scored at once.
+inline int32_t leaf(uint64_t p, uint64_t o, uint64_t legal) {
+    search_nodes++;
+    return depth_zero_score(p, o, bb::popcount(legal));
+}
+
 inline int32_t index_of(int b) { return bb::index_of_bit(b); }
 
 // node() for a position with one empty square, bit e (square s), without the list, the sort
@@ -721,6 +727,8 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
                                                -best);
         else if constexpr (E > LARGEST_LOCAL + 1)
             v = -walk<E - 1>(child_p, child_o, c.replies, discs + 1, depth - 1, -beta, -best);
+        else if (depth == 1)
+            v = -leaf(child_p, child_o, c.replies);
         else
             v = -node(child_p, child_o, c.replies, discs + 1, depth - 1, -beta, -best);
         if (v > best) {
