@@ -5,6 +5,10 @@
 
 enum : int32_t { EMPTY = 0, DARK = 1, LIGHT = 31, BORDER = 128 };
 
+// What the turn change finds: the side to move can move; it cannot and the other side moves
+// again (a pass); or neither can and the game is over.
+enum : int32_t { TURN_MOVES, TURN_PASSES, TURN_ENDS };
+
 inline int32_t opponent(int32_t s) { return s == LIGHT ? DARK : LIGHT; }
 
 // The numberings of square (x, y), column x and row y from the top left, all 0-7:
@@ -58,7 +62,7 @@ public:
     int32_t dark_count = 0;
     int32_t light_count = 0;
     int32_t anim_step = 0;  // the view's flip animation step, 0 when none runs
-    // The engine's only ways to the screen.
+    // The engine's only ways to the screen; each may be left empty by a record nobody sees.
     void (*on_message)(const char*) = nullptr;  // a line of text, always a literal
     void (*on_animate)() = nullptr;             // animate from the shown grid to cells
     void (*on_status)() = nullptr;              // the score and whose move it is changed
@@ -80,6 +84,10 @@ public:
     // Turn flow (turn.cpp)
     void next_turn();
     void show_final_position();
+    // The rule of every turn change, the window's and the tools': TURN_MOVES, or TURN_PASSES
+    // and TURN_ENDS with `side` handed to the other side. It changes nothing else.
+    int32_t pass_or_end();
+    void message(const char* text);  // through on_message, if there is one
 
     // Evaluation (eval.cpp)
     int32_t evaluate();

@@ -99,6 +99,13 @@ const search_build& current_search_build() {
 
 // The tree and every value are the same on every path; the wider builds only make each node
 // cheaper.
+int32_t search_from_root(const rev_board& g, int32_t mode, int32_t depth, int32_t alpha,
+                         int32_t beta, search_root_fn root) {
+    search_mode = mode;
+    move_stack[0].square = -1;
+    return (root ? root : current_search_build().root)(g, depth, alpha, beta);
+}
+
 int32_t rev_board::search(int32_t depth, int32_t alpha, int32_t beta) {
     return current_search_build().root(*this, depth, alpha, beta);
 }

@@ -4,12 +4,11 @@
 
 #include "board.h"
 #include "escape.h"
+#include "notation.h"
 #include "search.h"
 
 bool set_position(rev_board& game, const std::string& text, std::string& error) {
-    std::vector<text_char> chars = characters(
-        text == "start" ? "---------------------------OX------XO--------------------------- X"
-                        : text);
+    std::vector<text_char> chars = characters(text == "start" ? START_POSITION : text);
     // The side is the last character; one space may stand between it and the squares.
     size_t n = chars.size();
     bool spaced = n >= 2 && chars[n - 2].bytes == " ";

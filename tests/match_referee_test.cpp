@@ -9,6 +9,7 @@
 
 #include "board.h"
 #include "gtp_referee.h"
+#include "openings.h"
 #include "test_support.h"
 
 namespace {

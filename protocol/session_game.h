@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "choice.h"
+#include "notation.h"
 
 class rev_board;
 
@@ -19,13 +20,16 @@ struct session_move {
 // that the game's earlier searches left. Passes are recorded when the turn change makes them.
 class session_game {
 public:
-    explicit session_game(rev_board& game) : game(game) {}
+    explicit session_game(rev_board& record) : game(record) {}
 
     rev_board& game;
     int32_t level = 1;  // the computer's level, 1-3
     std::vector<session_move> history;
 
     void new_game();  // as Game -> New: the level stays, the random opening is seeded anew
+    // Any other start, in the engine tool's position syntax, followed by the turn change; false
+    // with the reason for a bad position.
+    bool start_from(const std::string& position, std::string& error);
     bool over() const;
     bool to_move(int32_t side) const;  // the game runs and it is that side's turn
     // The side has no move now: the game is over, or the turn change has just passed it.
@@ -39,16 +43,16 @@ public:
     bool undo();
     int32_t moves_of(int32_t side) const;  // legal moves that side would have now
 
-private:
-    void after_move(int32_t mover);
-};
+    // The turn change has passed the side to move and the other program has not yet said so
+    // (NBoard sends every pass back as a move).
+    bool pass_pending() const { return pass_owed; }
+    void pass_taken() { pass_owed = false; }
 
-// "D3" for a board index, "pass" for 0: the protocols' spelling.
-std::string vertex_name(int32_t square);
-// A board index from "d3" or "D3", 0 for "pass" in any case, -1 for anything else.
-int32_t parse_vertex(const std::string& text);
-// DARK for black or b, LIGHT for white or w, in any case; 0 for anything else.
-int32_t parse_colour(const std::string& text);
+private:
+    bool pass_owed = false;
+    void after_move(int32_t mover);
+    void turn_change();  // the window's, with the pass it makes recorded
+};
 
 // Reads one line of standard input without its end; a line longer than `most` bytes is read
 // to its end but kept cut, and `too_long` says so. False at end of input.

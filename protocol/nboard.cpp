@@ -12,65 +12,44 @@
 #include "escape.h"
 #include "position.h"
 #include "search.h"
-#include "tool_commands.h"
+#include "search_root.h"
 
 namespace {
 
-const char* const START_SQUARES =
-    "---------------------------OX------XO---------------------------";
-
-const char* level_name(int32_t level) {
-    return level == 1 ? "Level one" : level == 2 ? "Level two" : "Level three";
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // "F5", "f5/1.00/2.5" or "PA": the square, 0 for a pass, -1 if it is none.
 int32_t move_square(const std::string& text) {
-    std::string m = upper(text.substr(0, text.find('/')));
+    std::string m = upper_ascii(text.substr(0, text.find('/')));
     if (m == "PA") return 0;
     if (m == "PASS") return -1;
     return parse_vertex(m) > 0 ? parse_vertex(m) : -1;
 }
 
 // Plays the record's moves from `first` on, as clicks; "" or why the record is no game.
-std::string replay(session_game& g, const ggf_game& record, size_t first, bool& pass_owed) {
+std::string replay(session_game& g, const ggf_game& record, size_t first) {
     for (size_t k = first; k < record.moves.size(); k++) {
         const session_move& m = record.moves[k];
         std::string which = "move " + std::to_string(k + 1) + " ";
         if (m.square == 0) {
             if (!g.passed(m.side) || g.over()) return which + "passes where a move is legal";
-            pass_owed = false;
+            g.pass_taken();
             continue;
         }
         if (!g.to_move(m.side)) return which + "is played out of turn";
         if (!g.legal(m.square)) return which + vertex_name(m.square) + " is not legal";
         g.person_move(m.square);
-        pass_owed = !g.history.empty() && g.history.back().square == 0;
     }
     return "";
 }
 
 // Sets up the record's start: the game's own start as Game -> New does, any other as given.
-std::string set_start(session_game& g, const ggf_game& record, bool& pass_owed) {
-    pass_owed = false;
+std::string set_start(session_game& g, const ggf_game& record) {
     if (record.squares == START_SQUARES && record.side == 'X') {
         g.new_game();
         return "";
     }
     std::string error;
-    if (!set_position(g.game, record.squares + " " + record.side, error)) return error;
-    g.history.clear();
-    int32_t first = g.game.side;
-    g.game.next_turn();
-    if (g.game.running && g.game.side != first) {
-        g.history.push_back({first, 0});
-        pass_owed = true;
-    }
-    return "";
+    g.start_from(record.squares + " " + record.side, error);
+    return error;
 }
 
 struct replay_job {
@@ -80,9 +59,8 @@ struct replay_job {
 
 std::string replay_in_child(void* data) {
     replay_job& job = *static_cast<replay_job*>(data);
-    bool owed;
-    std::string error = set_start(*job.game, *job.record, owed);
-    return error.empty() ? replay(*job.game, *job.record, 0, owed) : error;
+    std::string error = set_start(*job.game, *job.record);
+    return error.empty() ? replay(*job.game, *job.record, 0) : error;
 }
 
 struct hint_job {
@@ -102,9 +80,7 @@ std::string hints_in_child(void* data) {
     std::vector<std::pair<int32_t, int32_t>> scored;  // value, square
     for (int32_t k = 0; k < n; k++) {
         g.make_move(moves[k]);
-        search_mode = plan.mode;
-        move_stack[0].square = -1;
-        int32_t value = -g.search(plan.depth - 1, -plan.beta, -plan.alpha);
+        int32_t value = -search_from_root(g, plan.mode, plan.depth - 1, -plan.beta, -plan.alpha);
         g.undo_move();
         scored.push_back({value, moves[k]});
     }
@@ -179,8 +155,8 @@ bool parse_ggf(const std::string& text, ggf_game& game, std::string& error) {
     return board_seen;
 }
 
-nboard_session::nboard_session(session_game& game)
-    : game(game), history_start(std::string(START_SQUARES) + 'X') {}
+nboard_session::nboard_session(session_game& played)
+    : game(played), history_start(std::string(START_SQUARES) + 'X') {}
 
 std::string nboard_session::me() const { return std::string("Kaltora ") + level_name(game.level); }
 
@@ -212,18 +188,18 @@ void nboard_session::set_game(const std::string& ggf, std::string& err) {
         real++;
     }
     if (!same_start || real < played.size()) {
-        set_start(game, record, pass_owed);
+        set_start(game, record);
         history_start = record.squares + record.side;
         k = 0;
     }
-    replay(game, record, k, pass_owed);
+    replay(game, record, k);
 }
 
 void nboard_session::move(const std::string& text, std::string& err) {
     int32_t square = move_square(text);
     if (square == 0) {
-        if (pass_owed) {
-            pass_owed = false;
+        if (game.pass_pending()) {
+            game.pass_taken();
             return;
         }
         if (!game.over()) err += "kaltora-engine: move PA refused: the side to move can move\n";
@@ -234,7 +210,14 @@ void nboard_session::move(const std::string& text, std::string& err) {
         return;
     }
     game.person_move(square);
-    pass_owed = game.history.back().square == 0;
+}
+
+void nboard_session::respond(const std::string& line, bool too_long, std::string& out,
+                             std::string& err) {
+    if (too_long)
+        err = "kaltora-engine: a line too long ignored\n";
+    else
+        take(line, out, err);
 }
 
 void nboard_session::take(const std::string& line, std::string& out, std::string& err) {
@@ -250,8 +233,7 @@ void nboard_session::take(const std::string& line, std::string& out, std::string
         if (what == "depth") {
             long depth = 0;
             if (in >> depth && depth > 0) {
-                // Level L searches 7 - L plies in the midgame.
-                game.level = depth >= 6 ? 1 : depth == 5 ? 2 : 3;
+                game.level = level_for_depth(static_cast<int32_t>(std::min(depth, 64L)));
                 out += "set myname " + me() + "\n";
             }
         } else if (what == "game") {
@@ -267,7 +249,7 @@ void nboard_session::take(const std::string& line, std::string& out, std::string
     } else if (command == "go") {
         out += "status " + me() + " is thinking\n";
         std::string reply;
-        if (pass_owed || game.over()) {
+        if (game.pass_pending() || game.over()) {
             reply = "PA";
         } else {
             move_choice c = choose_move(game.game, game.level);
@@ -287,7 +269,7 @@ void nboard_session::take(const std::string& line, std::string& out, std::string
         long count = 1;
         in >> count;
         out += "status " + me() + " is thinking\n";
-        if (!pass_owed && !game.over() && count > 0) {
+        if (!game.pass_pending() && !game.over() && count > 0) {
             hint_job job{&game, static_cast<int>(std::min(count, 64L))};
             std::string lines;
             if (in_child(hints_in_child, &job, lines)) out += lines;

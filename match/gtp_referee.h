@@ -1,16 +1,10 @@
-// The match command's referee: the openings, GTP's answers and the rules' verdict on a move.
+// The match's referee: GTP's answers read, and the rules' verdict on a move.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class rev_board;
-
-// Every line of `plies` moves from the start, one for each position they reach up to the
-// symmetries that keep the start position: of each, the first in reading order of the lines
-// that open f5. Sorted by their text.
-std::vector<std::vector<int32_t>> distinct_openings(int plies);
-std::string opening_text(const std::vector<int32_t>& line);  // "f5d6c3d3"
 
 struct gtp_reply {
     bool framed = false;  // a well-formed answer to the command asked
@@ -26,8 +20,6 @@ bool parse_answer(std::string& pending, int id, gtp_reply& out, std::string& why
 // has no move, or -1 with the reason when it is no legal answer.
 int32_t judge_genmove(rev_board& g, const std::string& text, std::string& why);
 
-// A record that only referees: nobody on it is the computer, and it shows nothing; new_game
+// A record that only referees: nobody on it is the computer, and it has no hooks; new_game
 // has been called.
 void referee_board(rev_board& g);
-const char* colour_name(int32_t side);  // "black" or "white"
-std::string upper(std::string s);       // ASCII letters only

@@ -4,23 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "session.h"
 #include "session_game.h"
 
-class nboard_session {
+class nboard_session : public protocol_session {
 public:
-    explicit nboard_session(session_game& game);
+    explicit nboard_session(session_game& played);
+
+    size_t longest_line() const override { return 1 << 16; }  // a game record many times over
+    void respond(const std::string& line, bool too_long, std::string& out,
+                 std::string& err) override;
 
     // What one line of input makes the engine write to stdout and to stderr. Lines it does
     // not understand are ignored, as the protocol asks.
     void take(const std::string& line, std::string& out, std::string& err);
-    bool quit = false;
 
 private:
     session_game& game;
     int version = 0;
-    // The turn change has passed the side to move, and the board program has not yet sent
-    // that pass as `move PA`.
-    bool pass_owed = false;
     std::string history_start;  // the start of the game as a record's squares and side
     std::string me() const;     // "Kaltora Level one" and so on
     void set_game(const std::string& ggf, std::string& err);

@@ -1,13 +1,11 @@
 #include "gtp.h"
 
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
 #include "board.h"
 #include "escape.h"
 #include "position.h"
-#include "tool_commands.h"
 
 namespace {
 
@@ -23,11 +21,6 @@ bool known(const std::string& name) {
     for (const char* c : COMMANDS)
         if (name == c) return true;
     return false;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // The first steps of GTP's input handling: controls other than tab dropped, a comment cut
@@ -119,7 +112,7 @@ std::string gtp_session::run(const std::string& command, const std::vector<std::
     }
     if (command == "list_games") return "Othello";
     if (command == "set_game") {
-        if (args.size() != 1 || lower(args[0]) != "othello") {
+        if (args.size() != 1 || lower_ascii(args[0]) != "othello") {
             ok = false;
             return "unsupported game";
         }
