@@ -105,13 +105,15 @@ constexpr short_sort<5, 5> SORT5{};
 constexpr short_sort<6, 3> SORT3_SMALL_KEYS{};
 constexpr short_sort<4, 4> SORT4_SMALL_KEYS{};
 
-// One mask for each distinct value of square_weights, built from that table by the first
-// search: a constructor run at start-up would run this build's instructions on processors
-// the dispatch keeps away from them.
+// One mask for each distinct value of square_weights, and for the build without a popcount
+// instruction each row's weight for every way its squares can be held, built from that table
+// by the first search: a constructor run at start-up would run this build's instructions on
+// processors the dispatch keeps away from them.
 struct weight_masks {
     uint64_t mask[8] = {};
     int32_t value[8] = {};
     int count = 0;
+    int16_t row[8][256] = {};
     void build() {
         for (int32_t i = 11; i <= 88; i++) {
             if (board_frame(i)) continue;
@@ -120,11 +122,16 @@ struct weight_masks {
             if (k == count) value[count++] = square_weights[i];
             mask[k] |= uint64_t(1) << bb::bit_of_index(i);
         }
+        for (int y = 0; y < 8; y++)
+            for (int held = 0; held < 256; held++)
+                for (int x = 0; x < 8; x++)
+                    if (held >> x & 1) row[y][held] += int16_t(square_weights[x + 10 * y + 11]);
     }
     static bool board_frame(int32_t i) { return i % 10 == 0 || i % 10 == 9; }
 };
 weight_masks WEIGHTS;
 
+#ifdef __POPCNT__
 int32_t weights(uint64_t p, uint64_t o) {
     int32_t w = 0;
     for (int k = 0; k < WEIGHTS.count; k++)
@@ -146,6 +153,53 @@ int32_t frontier(uint64_t p, uint64_t o) {
     }
     return f + 2 * (bb::popcount(p & ~any) - bb::popcount(o & ~any));
 }
+#else
+// Without a popcount instruction each popcount takes a dozen: the weights are read a row at a
+// time from the table, and the frontier is counted in fewer of them.
+int32_t weights(uint64_t p, uint64_t o) {
+    int32_t w = 0;
+    for (int y = 0; y < 8; y++)
+        w += WEIGHTS.row[y][p >> (8 * y) & 0xff] - WEIGHTS.row[y][o >> (8 * y) & 0xff];
+    return w;
+}
+
+// Each byte of b: how many of its bits are set.
+inline uint64_t byte_counts(uint64_t b) {
+    b -= (b >> 1) & 0x5555555555555555ULL;
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    return (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+}
+
+// The sum of b's eight bytes.
+inline int32_t byte_sum(uint64_t b) {
+    b = (b & 0x00ff00ff00ff00ffULL) + ((b >> 8) & 0x00ff00ff00ff00ffULL);
+    return int32_t((b * 0x0001000100010001ULL) >> 48);
+}
+
+// Each disc with k > 0 empty neighbours scores -k for its owner, one with none scores 2. The
+// number of empty neighbours of every square is added up in four bit planes, and each side's
+// total kept a byte of the board at a time (at most 8 discs of 8 neighbours, and 16, a byte).
+int32_t frontier(uint64_t p, uint64_t o) {
+    uint64_t e = ~(p | o);
+    uint64_t n0 = bb::north_west(e), n1 = bb::north(e), n2 = bb::north_east(e), n3 = bb::west(e),
+             n4 = bb::east(e), n5 = bb::south_west(e), n6 = bb::south(e), n7 = bb::south_east(e);
+    // full and half adders, bit by bit
+    uint64_t a = n0 ^ n1, s1 = a ^ n2, c1 = (n0 & n1) | (a & n2);
+    uint64_t b = n3 ^ n4, s2 = b ^ n5, c2 = (n3 & n4) | (b & n5);
+    uint64_t s3 = n6 ^ n7, c3 = n6 & n7;
+    uint64_t d = s1 ^ s2, ones = d ^ s3, c4 = (s1 & s2) | (d & s3);
+    uint64_t g = c1 ^ c2, t = g ^ c3, c5 = (c1 & c2) | (g & c3);
+    uint64_t twos = t ^ c4, c6 = t & c4;
+    uint64_t fours = c5 ^ c6, eights = c5 & c6;
+    uint64_t none = ~(ones | twos | fours | eights);
+    auto neighbours = [&](uint64_t x) {  // per byte: x's discs' empty neighbours
+        return byte_counts(x & ones) + (byte_counts(x & twos) << 1) +
+               (byte_counts(x & fours) << 2) + (byte_counts(x & eights) << 3);
+    };
+    return byte_sum(neighbours(o) + (byte_counts(p & none) << 1)) -
+           byte_sum(neighbours(p) + (byte_counts(o & none) << 1));
+}
+#endif
 
 int32_t evaluate(uint64_t p, uint64_t o, int32_t own_moves) {
     return own_moves - bb::popcount(bb::mobility(o, p)) + frontier(p, o) + weights(p, o);
