@@ -347,6 +347,29 @@ int32_t two_empties(uint64_t p, uint64_t o, int32_t depth, int32_t alpha, int32_
     });
 }
 
+// What sort_moves does to a range of two to five entries, by the tables; two equal keys swap
+// too.
+struct short_range_sort {
+    static bool sort(move_entry* m, int32_t lo, int32_t hi) {
+        switch (hi - lo) {
+            case 1:
+                if (m[hi].score <= m[lo].score) swap_entries(m[hi], m[lo]);
+                return true;
+            case 2:
+                SORT3.sort(m + lo);
+                return true;
+            case 3:
+                SORT4.sort(m + lo);
+                return true;
+            case 4:
+                SORT5.sort(m + lo);
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
 // Up to this many empty squares a node that searches to the end keeps the empty squares'
 // order and its list in local arrays, and square_order is written once, on the way out.
 constexpr int LARGEST_LOCAL = 6;
@@ -375,7 +398,7 @@ inline void sorted_order(const int32_t* key, int n, int* order) {
     }
     move_entry m[E];
     for (int i = 0; i < n; i++) m[i] = {i, key[i]};
-    if (n > 1) quicksort_by_score(m, 0, n - 1);
+    lazy_sort_by_score<move_entry, short_range_sort>(m, 0, n - 1).reach(n - 1);
     for (int i = 0; i < n; i++) order[i] = m[i].square;
 }
 
@@ -629,29 +652,6 @@ int32_t few_empties_from_order(uint64_t p, uint64_t o, uint64_t legal, int32_t d
     return with_order<E>(
         [&](int* b) { return few_empties<E, true>(p, o, legal, depth, alpha, beta, b); });
 }
-
-// What sort_moves does to a range of two to five entries, by the tables; two equal keys swap
-// too.
-struct short_range_sort {
-    static bool sort(move_entry* m, int32_t lo, int32_t hi) {
-        switch (hi - lo) {
-            case 1:
-                if (m[hi].score <= m[lo].score) swap_entries(m[hi], m[lo]);
-                return true;
-            case 2:
-                SORT3.sort(m + lo);
-                return true;
-            case 3:
-                SORT4.sort(m + lo);
-                return true;
-            case 4:
-                SORT5.sort(m + lo);
-                return true;
-            default:
-                return false;
-        }
-    }
-};
 
 template <int E>
 int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t depth, int32_t alpha,
