@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "squares.h"
+
 enum : int32_t { EMPTY = 0, DARK = 1, LIGHT = 31, BORDER = 128 };
 
 // What the turn change finds: the side to move can move; it cannot and the other side moves
@@ -11,22 +13,9 @@ enum : int32_t { TURN_MOVES, TURN_PASSES, TURN_ENDS };
 
 inline int32_t opponent(int32_t s) { return s == LIGHT ? DARK : LIGHT; }
 
-// The numberings of square (x, y), column x and row y from the top left, all 0-7:
-// - board index x + 10 * y + 11 on the 10x10 mailbox, whose frame stops every ray without
-//   range tests;
-// - cell x * 8 + y of the display grids cells and shown (column-major);
-// - reading position y * 8 + x, a1 b1 ... h8, of the final display and the tools' text;
-// - bit y * 8 + x of the search's bitboards (bitboard.h).
-inline int32_t square_index(int32_t x, int32_t y) { return x + 10 * y + 11; }
-inline int32_t column_of(int32_t index) { return index % 10 - 1; }
-inline int32_t row_of(int32_t index) { return index / 10 - 1; }
-inline bool on_frame(int32_t index) {
-    return index < 10 || index >= 90 || index % 10 == 0 || index % 10 == 9;
-}
-inline int32_t cell_index(int32_t x, int32_t y) { return x * 8 + y; }
-// Reading position k as a board index and as a cell.
-inline int32_t reading_square(int32_t k) { return square_index(k % 8, k / 8); }
-inline int32_t reading_cell(int32_t k) { return cell_index(k % 8, k / 8); }
+// The square numberings, board index, cell, reading position and bit, and the conversions
+// between them: square_index, column_of, row_of, on_frame, cell_index, reading_square,
+// reading_cell (bitboard/squares.h).
 
 std::string square_name(int32_t index);  // board index to "d3"
 

@@ -1,8 +1,11 @@
-// Entry points of the search tree, one for each instruction set it is compiled for.
+// Entry points of the search tree, one for each instruction set it is compiled for
+// (SEARCH_BUILD_NAME(search_root) in search_core.cpp).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "builds.h"
 
 class rev_board;
 
@@ -18,11 +21,7 @@ using search_root_fn = int32_t (*)(const rev_board& g, int32_t depth, int32_t al
 int32_t search_from_root(const rev_board& g, int32_t mode, int32_t depth, int32_t alpha,
                          int32_t beta, search_root_fn root = nullptr);
 
-// Whether this processor runs search_root_avx2: AVX2, popcount, BMI1 and BMI2.
-bool avx2_search_runs();
-// Whether it runs search_root_avx512: every feature of x86-64-v4, and an operating system
-// that keeps the AVX-512 registers.
-bool avx512_search_runs();
+// Which of them this processor runs: avx2_search_runs, avx512_search_runs (builds.h).
 
 struct search_build {
     const char* name;

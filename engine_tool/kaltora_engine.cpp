@@ -45,6 +45,7 @@ const char* USAGE =
     "    --openings N           the first N openings, 1 to 60 (60 by default)\n"
     "    --jobs N               N games at once, 1 (the default) to 256\n"
     "    --timeout T            T seconds at most for each answer, 60 by default\n"
+    "    --dir DIR              the opponent of game k (from 1) runs in DIR/k\n"
     "    --list                 a line per game: opening, colour, disc lead, moves\n"
     "  --help                   this text\n"
     "  --version                the version\n"
@@ -57,9 +58,9 @@ const char* USAGE =
     "it stands. An option is given once at most; --seed and --seeds exclude each other, and\n"
     "--mixed excludes --dark and --light.\n"
     "Exit status: 0 done; 1 output could not be written, --check found a fault, or a match\n"
-    "game failed; 2 bad input; 3 solve stopped at --max-nodes. A reader that has gone ends\n"
-    "the tool by SIGPIPE, as any command in a pipe, unless SIGPIPE is ignored: then the\n"
-    "status is 1.\n";
+    "game failed or could not start; 2 bad input; 3 solve stopped at --max-nodes. A reader\n"
+    "that has gone ends the tool by SIGPIPE, as any command in a pipe, unless SIGPIPE is\n"
+    "ignored: then the status is 1.\n";
 
 }  // namespace
 

@@ -19,9 +19,31 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
+int wake = -1;
+
+void note_stop(int sig) {
+    stop_asked = sig;
+    if (wake >= 0) {
+        char c = 0;
+        ssize_t ignored = write(wake, &c, 1);
+        (void)ignored;
+    }
+}
+
 }  // namespace
 
-bool start_engine(engine_process& e, const std::vector<std::string>& argv, std::string& why) {
+volatile sig_atomic_t stop_asked = 0;
+
+void catch_stops(int wake_fd) {
+    wake = wake_fd;
+    struct sigaction a = {};
+    a.sa_handler = note_stop;
+    sigemptyset(&a.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &a, nullptr);
+}
+
+bool start_engine(engine_process& e, const std::vector<std::string>& argv, const std::string& dir,
+                  std::string& why) {
     // Close-on-exec, so that the other engine of the game holds no end of this one's pipes.
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
@@ -45,9 +67,13 @@ bool start_engine(engine_process& e, const std::vector<std::string>& argv, std::
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        execvp(args[0], args.data());
-        int error = errno;
-        write_all(report, &error, sizeof error);
+        int failure[2] = {0, 0};  // the step that failed (0 exec, 1 chdir) and its errno
+        if (!dir.empty() && chdir(dir.c_str()) != 0)
+            failure[0] = 1;
+        else
+            execvp(args[0], args.data());
+        failure[1] = errno;
+        write_all(report, failure, sizeof failure);
         _exit(127);
     }
     setpgid(pid, pid);  // either side may get there first
@@ -57,10 +83,11 @@ bool start_engine(engine_process& e, const std::vector<std::string>& argv, std::
     e.pid = pid;
     e.to = in[1];
     e.from = out[0];
-    int error = 0;
-    if (said.size() == sizeof error) {
-        std::memcpy(&error, said.data(), sizeof error);
-        why = "cannot run " + quoted(argv[0]) + ": " + std::strerror(error);
+    int failure[2] = {0, 0};
+    if (said.size() == sizeof failure) {
+        std::memcpy(failure, said.data(), sizeof failure);
+        why = (failure[0] == 1 ? "cannot enter " + quoted(dir) : "cannot run " + quoted(argv[0])) +
+              ": " + std::strerror(failure[1]);
         return false;
     }
     return true;
@@ -79,7 +106,7 @@ int await_exit(engine_process& e, double timeout_s) {
                                             std::chrono::duration<double>(timeout_s));
     int status = 0;
     while (waitpid(e.pid, &status, WNOHANG) == 0) {
-        if (clock_type::now() >= deadline) {
+        if (clock_type::now() >= deadline || stop_asked) {
             stop_engine(e);
             return -1;
         }
@@ -108,6 +135,10 @@ bool ask(engine_process& e, const std::string& command, double timeout_s, gtp_re
     }
     std::string bad;
     while (!parse_answer(e.pending, id, reply, bad)) {
+        if (stop_asked) {
+            why = e.label + ": stopped, waiting for an answer to " + quoted(command);
+            return false;
+        }
         auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock_type::now());
         if (left.count() <= 0) {

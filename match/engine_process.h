@@ -1,5 +1,6 @@
 // One GTP engine of a match as a child process: started, asked, and ended.
 #pragma once
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -19,8 +20,17 @@ struct engine_process {
     long thinks = 0;
 };
 
-// Starts argv[0] (looked up on PATH) with argv; false with a reason if it cannot be run.
-bool start_engine(engine_process& e, const std::vector<std::string>& argv, std::string& why);
+// The signal (SIGTERM, SIGINT or SIGHUP) that asks this process to stop what it does and end
+// what it started; 0 while none has come. ask and await_exit give up when it comes.
+extern volatile sig_atomic_t stop_asked;
+// Takes those signals from now on, without SA_RESTART, so that a wait in progress ends; each
+// also writes a byte to `wake_fd` unless it is -1, for a poll to wake.
+void catch_stops(int wake_fd);
+
+// Starts argv[0] (looked up on PATH) with argv, in the folder `dir` unless it is ""; false with
+// a reason if it cannot be run.
+bool start_engine(engine_process& e, const std::vector<std::string>& argv, const std::string& dir,
+                  std::string& why);
 // Kills the engine and its group, and reaps it.
 void stop_engine(engine_process& e);
 // Waits for the engine to end by itself, as it must after quit, at most timeout_s; its wait

@@ -32,9 +32,22 @@ bool parse_answer(std::string& pending, int id, gtp_reply& out, std::string& why
         out.framed = false;
         return true;
     }
-    size_t k = 1;
-    while (k < answer.size() && answer[k] >= '0' && answer[k] <= '9') k++;
+    auto digits_from = [&](size_t k) {
+        while (k < answer.size() && answer[k] >= '0' && answer[k] <= '9') k++;
+        return k;
+    };
+    size_t k = digits_from(1);
     std::string got_id = answer.substr(1, k - 1);
+    // Some engines (Edax) write one space between the sign and the id: "= 1 2". Taken only
+    // for the id that was sent, so an answer without an id that starts with another number
+    // stays what it is.
+    if (got_id.empty() && answer.size() > 2 && answer[1] == ' ') {
+        size_t spaced = digits_from(2);
+        if (spaced > 2 && answer.substr(2, spaced - 2) == std::to_string(id)) {
+            got_id = answer.substr(2, spaced - 2);
+            k = spaced;
+        }
+    }
     if (got_id != std::to_string(id)) {
         why = "answer " + quoted(answer) + " to command " + std::to_string(id) +
               (got_id.empty() ? " has no id" : " has another id");
@@ -53,6 +66,20 @@ bool parse_answer(std::string& pending, int id, gtp_reply& out, std::string& why
     while (!out.text.empty() && (out.text.back() == ' ' || out.text.back() == '\t'))
         out.text.pop_back();
     return true;
+}
+
+bool score_agrees(const rev_board& g, const std::string& text) {
+    int32_t dark_lead = g.dark_count - g.light_count;
+    int32_t empties = 64 - g.dark_count - g.light_count;
+    int32_t counted = dark_lead > 0 ? dark_lead + empties : dark_lead < 0 ? dark_lead - empties : 0;
+    std::string t = upper_ascii(text);
+    if (t == "0") return dark_lead == 0;
+    long n;
+    if (t.size() < 3 || (t[0] != 'B' && t[0] != 'W') || t[1] != '+' ||
+        !take_number(t.substr(2), 0, 64, n))
+        return false;
+    long said = t[0] == 'B' ? n : -n;
+    return said == dark_lead || said == counted;
 }
 
 int32_t judge_genmove(rev_board& g, const std::string& text, std::string& why) {

@@ -2,7 +2,11 @@
 // asked of one, judged by the rules and told to the other.
 #include "refereed_game.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "board.h"
 #include "engine_process.h"
@@ -10,21 +14,9 @@
 #include "gtp_referee.h"
 #include "notation.h"
 
-bool read_score(const std::string& text, int& dark_lead) {
-    std::string t = upper_ascii(text);
-    if (t == "0") {
-        dark_lead = 0;
-        return true;
-    }
-    if (t.size() < 3 || (t[0] != 'B' && t[0] != 'W') || t[1] != '+') return false;
-    long n;
-    if (!take_number(t.substr(2), 0, 64, n)) return false;
-    dark_lead = static_cast<int>(t[0] == 'B' ? n : -n);
-    return true;
-}
-
 game_result play_match_game(const match_game& game, const std::vector<std::string>& kaltora,
-                            const std::vector<std::string>& other, double timeout_s) {
+                            const std::vector<std::string>& other, const std::string& folder,
+                            double timeout_s) {
     game_result r;
     engine_process engines[2];  // [0] Kaltora, [1] the opponent
     engines[0].label = "Kaltora";
@@ -40,9 +32,14 @@ game_result play_match_game(const match_game& game, const std::vector<std::strin
         return r;
     };
     std::string why;
+    if (!folder.empty() && mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        return fail("opponent: cannot make the folder " + quoted(folder) + ": " +
+                    std::strerror(errno));
     const std::vector<std::string>* argvs[2] = {&kaltora, &other};
+    const std::string* folders[2] = {nullptr, &folder};
     for (int k = 0; k < 2; k++)
-        if (!start_engine(engines[k], *argvs[k], why)) return fail(engines[k].label + ": " + why);
+        if (!start_engine(engines[k], *argvs[k], folders[k] ? *folders[k] : "", why))
+            return fail(engines[k].label + ": " + why);
     for (engine_process& e : engines)
         for (const char* command : {"protocol_version", "boardsize 8", "clear_board"})
             if (!tell(e, command, timeout_s, why)) return fail(why);
@@ -78,15 +75,11 @@ game_result play_match_game(const match_game& game, const std::vector<std::strin
     }
     int32_t dark_lead = g.dark_count - g.light_count;
     r.kaltora_lead = game.kaltora_side == DARK ? dark_lead : -dark_lead;
-    // Both must agree with the referee on the result, when they give one: the disc difference,
-    // or the difference with the empty squares given to the winner as Othello's rules count.
-    int32_t empties = 64 - g.dark_count - g.light_count;
-    int32_t counted = dark_lead > 0 ? dark_lead + empties : dark_lead < 0 ? dark_lead - empties : 0;
+    // Both must agree with the referee on the result, when they give one.
     for (engine_process& e : engines) {
         gtp_reply reply;
         if (!ask(e, "final_score", timeout_s, reply, why)) return fail(why);
-        int said;
-        if (reply.ok && (!read_score(reply.text, said) || (said != dark_lead && said != counted)))
+        if (reply.ok && !score_agrees(g, reply.text))
             return fail(e.label + ": final_score " + quoted(reply.text) + ", but the board has " +
                         std::to_string(g.dark_count) + "-" + std::to_string(g.light_count));
     }

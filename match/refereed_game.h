@@ -20,10 +20,9 @@ struct game_result {
     long thinks[2] = {0, 0};
 };
 
-// final_score as GTP writes it: B+n, W+n or 0; false if it is none of these.
-bool read_score(const std::string& text, int& dark_lead);
-
 // One game between two engines given as argument vectors, each answer awaited at most
-// timeout_s seconds; the engines are ended before it returns.
+// timeout_s seconds, the opponent in the folder `folder` (made if missing) unless it is "";
+// the engines are ended before it returns.
 game_result play_match_game(const match_game& game, const std::vector<std::string>& kaltora,
-                            const std::vector<std::string>& other, double timeout_s);
+                            const std::vector<std::string>& other, const std::string& folder,
+                            double timeout_s);

@@ -46,9 +46,16 @@ void report_table(int level, const std::vector<std::string>& other,
                 "score", "discs", "ms/move", "ms/move", "passes", "errors");
     std::printf("%5s %5s %5s %6s %7s %6s %8s %8s %6s %6s\n", "", "", "", "", "", "", "Kaltora",
                 "opponent", "", "");
-    auto per = [](double total, long count) { return count ? total / count : 0.0; };
-    std::printf("%5ld %5ld %5ld %6ld %6.1f%% %+6.1f %8.1f %8.1f %6ld %6ld\n",
+    // A mean of nothing is no figure: with no game ended there is no score to show.
+    auto per = [](double total, long count, const char* format) {
+        char text[32];
+        if (count == 0) return std::string("-");
+        std::snprintf(text, sizeof text, format, total / count);
+        return std::string(text);
+    };
+    std::printf("%5ld %5ld %5ld %6ld %7s %6s %8s %8s %6ld %6ld\n",
                 static_cast<long>(results.size()), wins, draws, losses,
-                per(100.0 * (wins + draws / 2.0), played), per(lead, played), per(ms[0], thinks[0]),
-                per(ms[1], thinks[1]), with_pass, failed_games(results));
+                per(100.0 * (wins + draws / 2.0), played, "%.1f%%").c_str(),
+                per(lead, played, "%+.1f").c_str(), per(ms[0], thinks[0], "%.1f").c_str(),
+                per(ms[1], thinks[1], "%.1f").c_str(), with_pass, failed_games(results));
 }

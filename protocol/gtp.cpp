@@ -152,8 +152,12 @@ std::string gtp_session::run(const std::string& command, const std::vector<std::
             ok = false;
             return "cannot score";
         }
-        int32_t d = game.game.dark_count - game.game.light_count;
-        return d > 0 ? "B+" + std::to_string(d) : d < 0 ? "W+" + std::to_string(-d) : "0";
+        // Othello's rules give the empty squares to the winner.
+        int32_t dark = game.game.dark_count, light = game.game.light_count;
+        int32_t empties = 64 - dark - light;
+        if (dark > light) return "B+" + std::to_string(dark + empties - light);
+        if (light > dark) return "W+" + std::to_string(light + empties - dark);
+        return "0";
     }
     if (command == "undo") {
         if (game.undo()) return "";

@@ -6,6 +6,7 @@
 
 #include "session.h"
 #include "session_game.h"
+#include "state.h"
 
 class nboard_session : public protocol_session {
 public:
@@ -23,7 +24,22 @@ private:
     session_game& game;
     int version = 0;
     std::string history_start;  // the start of the game as a record's squares and side
-    std::string me() const;     // "Kaltora Level one" and so on
+    // The last `go`'s answer and the game it was asked on, so that the same question gets
+    // the same answer and the move that plays it leaves what the window's computer would.
+    struct {
+        bool held = false;
+        engine_snapshot before;  // the state it was asked in
+        std::vector<session_move> history;
+        int32_t level = 0;
+        bool pass_owed = false;
+        int32_t square = -1;
+        std::string lines;      // its answer but for the status lines
+        bool searched = false;  // chosen here; `after` holds the state the search left
+        engine_snapshot after;
+    } last_go;
+    std::string me() const;       // "Kaltora Level one" and so on
+    bool go_still_holds() const;  // the game is the one the last go was asked on
+    std::string go();
     void set_game(const std::string& ggf, std::string& err);
     void move(const std::string& text, std::string& err);
 };

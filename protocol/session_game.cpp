@@ -23,8 +23,8 @@ void session_game::new_game() {
     game.new_game();
 }
 
-bool session_game::start_from(const std::string& position, std::string& error) {
-    if (!set_position(game, position, error)) return false;
+bool session_game::start_from(const std::string& position, std::string& error, bool reseed) {
+    if (!set_position(game, position, error, reseed)) return false;
     history.clear();
     turn_change();
     return true;

@@ -28,8 +28,9 @@ public:
 
     void new_game();  // as Game -> New: the level stays, the random opening is seeded anew
     // Any other start, in the engine tool's position syntax, followed by the turn change; false
-    // with the reason for a bad position.
-    bool start_from(const std::string& position, std::string& error);
+    // with the reason for a bad position. With `reseed` false the random sequence is left as
+    // it stands, for a check that must leave no trace.
+    bool start_from(const std::string& position, std::string& error, bool reseed = true);
     bool over() const;
     bool to_move(int32_t side) const;  // the game runs and it is that side's turn
     // The side has no move now: the game is over, or the turn change has just passed it.
@@ -47,6 +48,11 @@ public:
     // (NBoard sends every pass back as a move).
     bool pass_pending() const { return pass_owed; }
     void pass_taken() { pass_owed = false; }
+    // The pass the turn change made last owed again, for a record that goes on from before the
+    // other program gave it: owed exactly when the last thing the game did was that pass.
+    void pass_owed_again() {
+        pass_owed = !over() && !history.empty() && history.back().square == 0;
+    }
 
 private:
     bool pass_owed = false;
@@ -61,7 +67,7 @@ bool read_input_line(std::string& line, size_t most, bool& too_long);
 // The board as rows 1-8 under the column letters, * for Dark, O for Light, . empty.
 std::string board_picture();
 
-// Runs `work` in a forked copy of this process and returns what it returned, so a search for
-// an answer that must not change the game (a hint, a regression move) leaves no trace in the
-// engine state or the random sequence. False if the copy could not be made or died.
+// Runs `work` in a forked copy of this process and returns what it returned, so a choice that
+// must not change the game (a regression move, go's random opening move) leaves no trace in
+// the engine state or the random sequence. False if the copy could not be made or died.
 bool in_child(std::string (*work)(void*), void* data, std::string& out);

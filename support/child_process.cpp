@@ -1,5 +1,6 @@
 #include "child_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -8,6 +9,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
 
 pid_t fork_with_pipe(int& fd, bool dies_with_parent, int orphan_status) {
     int fds[2];
@@ -61,6 +66,54 @@ std::string read_to_end(int fd) {
     }
     close(fd);
     return out;
+}
+
+namespace {
+
+// The processes below this one, from /proc: children, theirs, and so on; zombies left out.
+std::vector<pid_t> descendants() {
+    std::map<pid_t, std::vector<pid_t>> children;
+    if (DIR* proc = opendir("/proc")) {
+        while (dirent* entry = readdir(proc)) {
+            char* end;
+            long pid = std::strtol(entry->d_name, &end, 10);
+            if (*end != 0 || pid <= 0) continue;
+            char path[64], text[512];
+            std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+            int fd = open(path, O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            ssize_t n = read(fd, text, sizeof text - 1);
+            close(fd);
+            if (n <= 0) continue;
+            text[n] = 0;
+            // pid (name) state ppid ...: the name may hold anything, so read after its last ')'.
+            const char* after = std::strrchr(text, ')');
+            char state;
+            long parent;
+            if (!after || std::sscanf(after + 1, " %c %ld", &state, &parent) != 2) continue;
+            if (state != 'Z')
+                children[static_cast<pid_t>(parent)].push_back(static_cast<pid_t>(pid));
+        }
+        closedir(proc);
+    }
+    std::vector<pid_t> below = {getpid()};
+    for (size_t k = 0; k < below.size(); k++)
+        for (pid_t child : children[below[k]]) below.push_back(child);
+    below.erase(below.begin());
+    return below;
+}
+
+}  // namespace
+
+void end_descendants() {
+    for (int round = 0; round < 200; round++) {
+        std::vector<pid_t> below = descendants();
+        for (pid_t p : below) kill(p, SIGKILL);
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        if (below.empty()) return;
+        usleep(5000);
+    }
 }
 
 int wait_child(pid_t pid) {

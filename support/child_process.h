@@ -22,3 +22,9 @@ std::string read_to_end(int fd);
 
 // Waits for the child to end, through interruptions; its wait status.
 int wait_child(pid_t pid);
+
+// Kills every process below this one and reaps what comes back to it. Made a subreaper first
+// (prctl PR_SET_CHILD_SUBREAPER), a process gets back what its children leave when they die,
+// also a process in a session of its own, so the sweep is repeated until nothing is left;
+// bounded, for a process that cannot die at once (in an uninterruptible wait).
+void end_descendants();

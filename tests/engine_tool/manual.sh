@@ -8,7 +8,7 @@ help=$("$tool" --help)
 check "help's status" 0 $?
 manual=$(sed 's/\\-/-/g' "$docs/kaltora-engine.6")
 for word in perft play solve eval bench gtp nboard match --dark --light --mixed --games --seed --seeds --stats \
-    --check --level --max-nodes --build --openings --jobs --timeout --list --help --version; do
+    --check --level --max-nodes --build --openings --jobs --timeout --dir --list --help --version; do
     for text in help manual; do
         check "$text names $word" yes \
             "$(grep -qE -- "(^|[^a-z-])$word([^a-z-]|$)" <<<"${!text}" && echo yes || echo no)"
