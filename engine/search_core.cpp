@@ -416,8 +416,13 @@ inline T pick(int i, T a0, T a1, T a2, T a3) {
 // lists stay in registers. The replies are each child's flips on the two squares after it:
 // they tell its moves and are the ones it plays.
 template <bool RECORD>
-int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
-                      int32_t beta, int* b) {
+int32_t three_empties_call(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                           int32_t beta, int* b);
+
+template <bool RECORD>
+__attribute__((always_inline)) inline int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal,
+                                                            int32_t depth, int32_t alpha,
+                                                            int32_t beta, int* b) {
     search_nodes++;
     const int sq[3] = {b[0], b[1], b[2]};
     uint64_t f[3] = {}, r[3] = {}, r2[3] = {};  // flips, replies on the first and second other
@@ -433,7 +438,7 @@ int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int
     int n = l[0] + l[1] + l[2];
     if (n == 0) {
         if (uint64_t other = bb::mobility(o, p)) {
-            int32_t v = three_empties<RECORD>(o, p, other, depth, -beta, -alpha, b);
+            int32_t v = three_empties_call<RECORD>(o, p, other, depth, -beta, -alpha, b);
             if (RECORD) move_stack[move_top].square = 0;
             return -v;
         }
@@ -482,6 +487,12 @@ int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int
     }
     b[0] = c[0], b[1] = c[1], b[2] = c[2];
     return best;
+}
+
+template <bool RECORD>
+int32_t three_empties_call(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                           int32_t beta, int* b) {
+    return three_empties<RECORD>(p, o, legal, depth, alpha, beta, b);
 }
 
 // The order sort_moves leaves the moves of a node with four empty squares in, as the places
@@ -584,7 +595,7 @@ template <int E, bool RECORD>
 int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
                     int32_t beta, int* b) {
     if constexpr (E == 3) {
-        return three_empties<RECORD>(p, o, legal, depth, alpha, beta, b);
+        return three_empties_call<RECORD>(p, o, legal, depth, alpha, beta, b);
     } else if constexpr (E == 4 && FOUR_IN_REGISTERS) {
         return four_empties<RECORD>(p, o, legal, depth, alpha, beta, b);
     } else {
