@@ -402,6 +402,18 @@ inline void sorted_order(const int32_t* key, int n, int* order) {
     for (int i = 0; i < n; i++) order[i] = m[i].square;
 }
 
+// A node of few empty squares without a move: with RECORD it writes its slot as node() would.
+// opponent(legal) searches the opponent's node, whose moves are legal, with the same slot.
+template <bool RECORD, class Opponent>
+inline int32_t pass_or_end(uint64_t p, uint64_t o, Opponent opponent) {
+    if (uint64_t other = bb::mobility(o, p)) {
+        int32_t v = opponent(other);
+        if (RECORD) move_stack[move_top].square = 0;
+        return -v;
+    }
+    return finished_score(p, o);
+}
+
 // Of three values, the one i names, without a load from an array the listing wrote.
 template <class T>
 inline T pick(int i, T a0, T a1, T a2) {
@@ -437,12 +449,9 @@ __attribute__((always_inline)) inline int32_t three_empties(uint64_t p, uint64_t
     }
     int n = l[0] + l[1] + l[2];
     if (n == 0) {
-        if (uint64_t other = bb::mobility(o, p)) {
-            int32_t v = three_empties_call<RECORD>(o, p, other, depth, -beta, -alpha, b);
-            if (RECORD) move_stack[move_top].square = 0;
-            return -v;
-        }
-        return finished_score(p, o);
+        return pass_or_end<RECORD>(p, o, [&](uint64_t other) {
+            return three_empties_call<RECORD>(o, p, other, depth, -beta, -alpha, b);
+        });
     }
     // Listing swaps each listed square into the first place and back, as in node().
     int c[3] = {sq[0], sq[1], sq[2]};
@@ -545,12 +554,9 @@ int32_t four_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int3
     }
     int n = l0 + l1 + l2 + l3;
     if (n == 0) {
-        if (uint64_t other = bb::mobility(o, p)) {
-            int32_t v = four_empties<RECORD>(o, p, other, depth, -beta, -alpha, b);
-            if (RECORD) move_stack[move_top].square = 0;
-            return -v;
-        }
-        return finished_score(p, o);
+        return pass_or_end<RECORD>(p, o, [&](uint64_t other) {
+            return four_empties<RECORD>(o, p, other, depth, -beta, -alpha, b);
+        });
     }
     // A child has three empty squares, so at most three replies.
     unsigned keys =
@@ -628,12 +634,9 @@ int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
             n++;
         }
         if (n == 0) {
-            if (uint64_t other = bb::mobility(o, p)) {
-                int32_t r = few_empties<E, RECORD>(o, p, other, depth, -beta, -alpha, b);
-                if (RECORD) move_stack[move_top].square = 0;
-                return -r;
-            }
-            return finished_score(p, o);
+            return pass_or_end<RECORD>(p, o, [&](uint64_t other) {
+                return few_empties<E, RECORD>(o, p, other, depth, -beta, -alpha, b);
+            });
         }
         b[0] = held;
         int order[E];
