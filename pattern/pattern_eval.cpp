@@ -158,28 +158,96 @@ const std::vector<type_layout>& layouts() {
     return all;
 }
 
+// A stage's folded tables: the constant, the two mobility tables, then each pattern type's.
+constexpr size_t PATTERNS_AT = 1 + 2 * MOBILITY_SIZE;
 size_t folded_offset(int t) {
-    size_t at = 0;
+    size_t at = PATTERNS_AT;
     for (int k = 0; k < t; k++) at += static_cast<size_t>(FEATURE_SIZES[k]);
     return at;
 }
 
-constexpr size_t REST = 1 + 2 * MOBILITY_SIZE;
+// The pieces that gather a set of squares: whole columns by a multiplication, a line with
+// one square a row and a column (a diagonal) by another, and runs of neighbours in a row by a
+// shift and a mask.
+struct gather_piece {
+    uint64_t mask, multiplier;
+    int shift, down, bits;
+};
+
+std::vector<gather_piece> pieces_of(uint64_t set) {
+    std::vector<gather_piece> out;
+    constexpr uint64_t COLUMN = 0x0101010101010101ULL;
+    for (int c = 0; c < 8; c++)
+        if ((set & (COLUMN << c)) == (COLUMN << c)) {
+            out.push_back({COLUMN, 0x0102040810204080ULL, c, 56, 8});
+            set &= ~(COLUMN << c);
+        }
+    uint64_t rows = 0, columns = 0;
+    bool line = __builtin_popcountll(set) >= 3;
+    for (uint64_t b = set; b != 0; b &= b - 1) {
+        int sq = __builtin_ctzll(b);
+        line = line && !(rows >> (sq >> 3) & 1) && !(columns >> (sq & 7) & 1);
+        rows |= 1ULL << (sq >> 3);
+        columns |= 1ULL << (sq & 7);
+    }
+    if (line) return out.push_back({set, COLUMN, 0, 56, 8}), out;
+    for (int sq = 0; sq < 64; sq++) {
+        if (!(set >> sq & 1) || (sq % 8 != 0 && (set >> (sq - 1) & 1))) continue;
+        int n = 1;
+        while (sq % 8 + n < 8 && (set >> (sq + n) & 1)) n++;
+        out.push_back({(1ULL << n) - 1, 1, sq, 0, n});
+    }
+    return out;
+}
 
 }  // namespace
 
 evaluator::evaluator() { set_weights(weight_set()); }
 
 void evaluator::set_weights(const weight_set& w) {
-    const size_t folded = folded_offset(PATTERN_TYPES);
-    tables_.assign(static_cast<size_t>(STAGES) * folded, 0);
-    rest_.assign(static_cast<size_t>(STAGES) * REST, 0);
+    stage_size_ = folded_offset(PATTERN_TYPES);
+    tables_.assign(static_cast<size_t>(STAGES) * stage_size_, 0);
+    groups_.clear();
+    pieces_.clear();
+    digits_.clear();
+    for (int t = 0; t < PATTERN_TYPES; t++)
+        for (const image_group& img : layouts()[t].groups) {
+            const int n = layouts()[t].squares;
+            uint64_t set = 0;
+            for (int k = 0; k < n; k++) set |= 1ULL << img.square[k];
+            group g;
+            g.table = static_cast<uint32_t>(folded_offset(t));
+            g.digits = static_cast<uint32_t>(digits_.size());
+            g.first = static_cast<uint8_t>(pieces_.size());
+            int at = 0;
+            for (const gather_piece& p : pieces_of(set)) {
+                pieces_.push_back({p.mask, p.multiplier, static_cast<uint8_t>(p.shift),
+                                   static_cast<uint8_t>(p.down), static_cast<uint8_t>(at)});
+                at += p.bits;
+            }
+            g.pieces = static_cast<uint8_t>(pieces_.size() - g.first);
+            groups_.push_back(g);
+            // Which bit each square lands on, found by gathering it alone.
+            int digit_of_bit[64] = {};
+            for (int k = 0; k < n; k++)
+                digit_of_bit[__builtin_ctzll(gather(g, 1ULL << img.square[k]))] = k;
+            for (uint32_t bits = 0; bits < (1u << at); bits++) {
+                int index = 0;
+                for (int j = 0; j < at; j++)
+                    if (bits >> j & 1) index += power3(digit_of_bit[j]);
+                digits_.push_back(static_cast<uint16_t>(index));
+            }
+        }
     for (int s = 0; s < STAGES; s++) {
         const int16_t* in = w.stage(s);
+        int16_t* stage = tables_.data() + static_cast<size_t>(s) * stage_size_;
+        stage[0] = in[0];
+        for (int k = 0; k < 2 * MOBILITY_SIZE; k++)
+            stage[1 + k] = in[feature_offset(OWN_MOBILITY) + static_cast<size_t>(k)];
         for (int t = 0; t < PATTERN_TYPES; t++) {
             const type_layout& l = layouts()[t];
             const int16_t* table = in + feature_offset(t);
-            int32_t* out = tables_.data() + static_cast<size_t>(s) * folded + folded_offset(t);
+            int16_t* out = stage + folded_offset(t);
             int digits[MAX_PATTERN_SQUARES];
             for (int index = 0; index < FEATURE_SIZES[t]; index++) {
                 for (int k = 0, v = index; k < l.squares; k++, v /= 3) digits[k] = v % 3;
@@ -189,31 +257,39 @@ void evaluator::set_weights(const weight_set& w) {
                     for (int k = l.squares - 1; k >= 0; k--) image = image * 3 + digits[perm[k]];
                     sum += table[image];
                 }
-                out[index] = sum;
+                out[index] = static_cast<int16_t>(std::clamp(sum, -32767, 32767));
             }
         }
-        int32_t* rest = rest_.data() + static_cast<size_t>(s) * REST;
-        rest[0] = in[0];
-        for (int k = 0; k < 2 * MOBILITY_SIZE; k++)
-            rest[1 + k] = in[feature_offset(OWN_MOBILITY) + k];
     }
 }
 
-int32_t evaluator::evaluate(uint64_t own, uint64_t other) const {
-    const int s = stage_of(__builtin_popcountll(own | other));
-    const size_t folded = folded_offset(PATTERN_TYPES);
-    const int32_t* tables = tables_.data() + static_cast<size_t>(s) * folded;
-    const int32_t* rest = rest_.data() + static_cast<size_t>(s) * REST;
-    int32_t v = rest[0];
-    for (int t = 0; t < PATTERN_TYPES; t++) {
-        const type_layout& l = layouts()[t];
-        const int32_t* table = tables + folded_offset(t);
-        for (const image_group& g : l.groups)
-            v += table[pattern_index(g.square, l.squares, own, other)];
+uint32_t evaluator::gather(const group& g, uint64_t b) const {
+    uint64_t bits = 0;
+    for (int k = g.first; k < g.first + g.pieces; k++) {
+        const piece& p = pieces_[k];
+        bits |= ((((b >> p.shift) & p.mask) * p.multiplier) >> p.down) << p.at;
     }
+    return static_cast<uint32_t>(bits);
+}
+
+int32_t evaluator::evaluate(uint64_t own, uint64_t other) const {
+    const int16_t* stage =
+        tables_.data() +
+        static_cast<size_t>(stage_of(__builtin_popcountll(own | other))) * stage_size_;
     int own_moves = std::min(__builtin_popcountll(legal_moves(own, other)), MOBILITY_SIZE - 1);
     int other_moves = std::min(__builtin_popcountll(legal_moves(other, own)), MOBILITY_SIZE - 1);
-    return v + rest[1 + own_moves] + rest[1 + MOBILITY_SIZE + other_moves];
+    int32_t v = stage[0] + stage[1 + own_moves] + stage[1 + MOBILITY_SIZE + other_moves];
+    const piece* p = pieces_.data();
+    for (const group& g : groups_) {
+        uint64_t mine = 0, theirs = 0;
+        for (const piece* end = p + g.pieces; p != end; p++) {
+            mine |= ((((own >> p->shift) & p->mask) * p->multiplier) >> p->down) << p->at;
+            theirs |= ((((other >> p->shift) & p->mask) * p->multiplier) >> p->down) << p->at;
+        }
+        const uint16_t* digits = digits_.data() + g.digits;
+        v += stage[g.table + digits[mine] + 2u * digits[theirs]];
+    }
+    return v;
 }
 
 }  // namespace pattern

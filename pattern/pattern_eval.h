@@ -75,8 +75,27 @@ public:
     int32_t evaluate(uint64_t own, uint64_t other) const;
 
 private:
-    std::vector<int32_t> tables_;  // by stage, then pattern type: the folded tables
-    std::vector<int32_t> rest_;    // by stage: the constant and the two mobility tables
+    // Each set of squares that some image of a pattern covers: its discs are gathered into
+    // a number of as many bits by a few shifts, masks and multiplications (pieces), and a
+    // table turns that number into the ternary index of the group's digit order.
+    struct piece {
+        uint64_t mask, multiplier;
+        uint8_t shift, down, at;
+    };
+    struct group {
+        uint32_t table;   // where its type's folded table starts within a stage's tables
+        uint32_t digits;  // where its table of gathered bits to index starts in digits_
+        uint8_t pieces, first;
+    };
+    std::vector<group> groups_;
+    std::vector<piece> pieces_;
+    std::vector<uint16_t> digits_;
+    uint32_t gather(const group& g, uint64_t b) const;
+    size_t stage_size_ = 0;  // folded entries a stage, the constant and mobility included
+    // By stage: the constant, both mobility tables, the patterns'. Two bytes an entry keep a
+    // stage's tables in a core's cache; an entry folded from two weights is held to int16's
+    // range, which trained weights (a few discs each) never come near.
+    std::vector<int16_t> tables_;
 };
 
 // The weights file, little-endian: the magic "KLTRPATW", then u32 fields: the version (1),

@@ -60,7 +60,7 @@ void fit_stage(int stage, const std::vector<sample>& samples, const fit_options&
     const size_t n = target.size();
     trained = static_cast<long>(n);
     const size_t size = stage_weights();
-    std::vector<float> w(size, 0.0f), m(size, 0.0f), v(size, 0.0f), g(size, 0.0f);
+    std::vector<float> w(size, 0.0f);
     if (n == 0) {
         std::fill(out, out + size, int16_t{0});
         return;
@@ -69,42 +69,25 @@ void fit_stage(int stage, const std::vector<sample>& samples, const fit_options&
     std::vector<uint32_t> order(n);
     for (size_t k = 0; k < n; k++) order[k] = static_cast<uint32_t>(k);
     rng r(o.seed * 1000003 + static_cast<uint64_t>(stage));
-    const double b1 = 0.9, b2 = 0.999, eps = 1e-8;
-    std::vector<uint32_t> touched;
-    long step = 0;
     for (int epoch = 0; epoch < o.epochs; epoch++) {
         for (size_t k = n - 1; k > 0; k--)
             std::swap(order[k], order[r.below(static_cast<uint32_t>(k + 1))]);
-        // The step falls linearly to a tenth over the epochs.
+        // Each sample takes `rate` of its error away, shared by its lookups, so a table entry
+        // seen once moves little and one seen often learns; the rate falls to a tenth.
         const double rate = o.rate * (1.0 - 0.9 * epoch / std::max(1, o.epochs - 1));
-        for (size_t at = 0; at < n; at += static_cast<size_t>(o.batch)) {
-            const size_t end = std::min(n, at + static_cast<size_t>(o.batch));
-            touched.clear();
-            touched.push_back(0);
-            for (size_t q = at; q < end; q++) {
-                const uint32_t* f = feats.data() + static_cast<size_t>(order[q]) * FEATURES;
-                float pred = w[0];
-                for (int k = 0; k < FEATURES; k++) pred += w[f[k]];
-                const float err = pred - target[order[q]];
-                g[0] += err;
-                for (int k = 0; k < FEATURES; k++) {
-                    if (g[f[k]] == 0.0f) touched.push_back(f[k]);
-                    g[f[k]] += err;
-                }
-            }
-            step++;
-            const double c1 = 1.0 - std::pow(b1, static_cast<double>(step));
-            const double c2 = 1.0 - std::pow(b2, static_cast<double>(step));
-            const float scale = 1.0f / static_cast<float>(end - at);
-            for (uint32_t i : touched) {
-                const float gi = g[i] * scale;
-                g[i] = 0.0f;
-                if (gi == 0.0f) continue;
-                m[i] = static_cast<float>(b1 * m[i] + (1 - b1) * gi);
-                v[i] = static_cast<float>(b2 * v[i] + (1 - b2) * gi * gi);
-                w[i] -= static_cast<float>(rate * (m[i] / c1) / (std::sqrt(v[i] / c2) + eps));
-            }
+        const float step = static_cast<float>(rate / (FEATURES + 1));
+        for (size_t q = 0; q < n; q++) {
+            const uint32_t* f = feats.data() + static_cast<size_t>(order[q]) * FEATURES;
+            float pred = w[0];
+            for (int k = 0; k < FEATURES; k++) pred += w[f[k]];
+            const float delta = step * (pred - target[order[q]]);
+            w[0] -= delta;
+            for (int k = 0; k < FEATURES; k++) w[f[k]] -= delta;
         }
+        // Ridge: every table entry shrinks a little each epoch, so one that only a few
+        // positions have seen keeps little of what it learned from them.
+        const float keep = static_cast<float>(1.0 - o.decay);
+        for (size_t i = 1; i < size; i++) w[i] *= keep;
     }
     for (size_t i = 0; i < size; i++) {
         double q = std::nearbyint(static_cast<double>(w[i]) * SCALE);

@@ -1,4 +1,5 @@
-// Fits the pattern tables to labelled samples, stage by stage, by least squares with Adam.
+// Fits the pattern tables to labelled samples, stage by stage, by least squares: stochastic
+// gradient descent, one sample at a time.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -9,12 +10,12 @@
 
 struct fit_options {
     int epochs = 20;
-    double rate = 0.01;  // Adam's step size, in discs
-    int batch = 256;
-    uint64_t seed = 1;  // the order of the samples in each epoch
-    int held_out = 20;  // every held_out-th game is kept out of the fit and measures it
-    int shared = 2;     // a stage also learns from positions this many plies beyond its own
-    int jobs = 1;       // stages fitted at once; the weights do not depend on it
+    double rate = 0.5;    // the share of a sample's error that its step takes away
+    uint64_t seed = 1;    // the order of the samples in each epoch
+    double decay = 0.05;  // the share of every table entry's value lost at each epoch's end
+    int held_out = 20;    // every held_out-th game is kept out of the fit and measures it
+    int shared = 2;       // a stage also learns from positions this many plies beyond its own
+    int jobs = 1;         // stages fitted at once; the weights do not depend on it
 };
 
 struct stage_report {

@@ -1,6 +1,6 @@
 // kaltora-train: makes the pattern evaluation's weights file from self-play.
 //   generate --games N --seed S [--jobs J] [--random LO-HI] --out SAMPLES
-//   fit SAMPLES --seed S [--epochs E] [--rate R] [--jobs J] --out WEIGHTS
+//   fit SAMPLES --seed S [--epochs E] [--rate R] [--decay D] [--jobs J] --out WEIGHTS
 //   run --games N --seed S [--jobs J] [--epochs E] --out WEIGHTS [--samples SAMPLES]
 //   measure SAMPLES WEIGHTS
 #include <chrono>
@@ -21,8 +21,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: kaltora-train generate --games N --seed S [--jobs J] [--random LO-HI] "
                  "--out SAMPLES\n"
-                 "       kaltora-train fit SAMPLES --seed S [--epochs E] [--rate R] [--jobs J] "
-                 "--out WEIGHTS\n"
+                 "       kaltora-train fit SAMPLES --seed S [--epochs E] [--rate R] [--decay D] "
+                 "[--jobs J] --out WEIGHTS\n"
                  "       kaltora-train run --games N --seed S [--jobs J] [--epochs E] [--rate R] "
                  "--out WEIGHTS [--samples SAMPLES]\n"
                  "       kaltora-train measure SAMPLES WEIGHTS\n");
@@ -76,16 +76,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> plain;
     if (!take(argc, argv, named, plain)) return usage();
     for (const auto& [name, value] : named) {
-        static const char* known[] = {"--games", "--seed",   "--jobs", "--random",
-                                      "--out",   "--epochs", "--rate", "--samples"};
+        static const char* known[] = {"--games",  "--seed", "--jobs",    "--random", "--out",
+                                      "--epochs", "--rate", "--samples", "--decay"};
         bool ok = false;
         for (const char* k : known) ok = ok || name == k;
         if (!ok) return fail("unknown option " + name);
     }
-    double games = 1000, seed = 1, jobs = 1, epochs = 20, rate = 0.01;
+    fit_options f;
+    double games = 1000, seed = 1, jobs = 1, epochs = f.epochs, rate = f.rate, decay = f.decay;
     if (!number(named, "--games", 1, 1e8, games) ||
         !number(named, "--seed", 1, 4294967295.0, seed) || !number(named, "--jobs", 1, 64, jobs) ||
-        !number(named, "--epochs", 1, 1000, epochs) || !number(named, "--rate", 1e-6, 10, rate))
+        !number(named, "--epochs", 1, 1000, epochs) || !number(named, "--rate", 1e-6, 2, rate) ||
+        !number(named, "--decay", 0, 0.9, decay))
         return 2;
     generate_options g;
     g.games = static_cast<long>(games);
@@ -95,8 +97,8 @@ int main(int argc, char** argv) {
         (std::sscanf(named["--random"].c_str(), "%d-%d", &g.fewest_random, &g.most_random) != 2 ||
          g.fewest_random < 4 || g.most_random < g.fewest_random || g.most_random > 50))
         return fail("--random wants LO-HI with 4 <= LO <= HI <= 50");
-    fit_options f;
     f.seed = g.seed;
+    f.decay = decay;
     f.epochs = static_cast<int>(epochs);
     f.rate = rate;
     f.jobs = g.jobs;
