@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "fit.h"
+#include "generate.h"
 #include "pattern_eval.h"
 #include "samples.h"
+#include "state.h"
 
 namespace {
 
@@ -352,6 +354,55 @@ TEST(PatternFit, HeldOutErrorFallsOnATargetTheTablesCanFit) {
     o.seed = 2;
     fit(samples, o, other_seed, report, nullptr);
     EXPECT_NE(other_seed.values, student.values);
+}
+
+int empties(const sample& x) { return 64 - __builtin_popcountll(x.own | x.other); }
+
+TEST(PatternTraining, ASelfPlayGameLabelsItsPositionsFromItsEnd) {
+    reset_engine_state();
+    const std::vector<sample> plain = play_game(3, 17, 4, 10);
+    ASSERT_GT(plain.size(), 40u);
+    // The first position kept follows 4 to 10 random moves; then one a move to the end.
+    EXPECT_GE(empties(plain.front()), 50);
+    EXPECT_LE(empties(plain.front()), 56);
+    EXPECT_LE(empties(plain.back()), 2);
+    for (const sample& x : plain) {
+        EXPECT_EQ(x.own & x.other, 0u);
+        EXPECT_EQ(x.exact, empties(x) <= 16 ? 1 : 0) << "Level one is exact from 16 empties";
+        EXPECT_EQ(x.game, 17u);
+    }
+    EXPECT_EQ(play_game(3, 17, 4, 10)[20].own, plain[20].own) << "the same game again";
+    EXPECT_NE(play_game(3, 18, 4, 10)[20].own, plain[20].own) << "another game";
+
+    // An exact value from 20 empties on: there each position's own, before it the first one's.
+    labeller exact;
+    exact.exact_empties = 20;
+    exact.exact_value = [](uint64_t own, uint64_t other, int& v) {
+        v = __builtin_popcountll(own) - __builtin_popcountll(other) + 1;
+        return true;
+    };
+    const std::vector<sample> labelled = play_game(3, 17, 4, 10, exact);
+    ASSERT_EQ(labelled.size(), plain.size());
+    int first = -1;
+    for (size_t k = 0; k < labelled.size(); k++)
+        if (empties(labelled[k]) <= 20) {
+            if (first < 0) first = static_cast<int>(k);
+            EXPECT_EQ(labelled[k].label, __builtin_popcountll(labelled[k].own) -
+                                             __builtin_popcountll(labelled[k].other) + 1);
+            EXPECT_EQ(labelled[k].exact, 1);
+        }
+    ASSERT_GT(first, 10);
+    const int backed = labelled[static_cast<size_t>(first)].label;
+    ASSERT_NE(backed, 0);
+    int same = 0, opposite = 0;
+    for (int k = 0; k < first; k++) {
+        EXPECT_EQ(labelled[static_cast<size_t>(k)].exact, 0);
+        same += labelled[static_cast<size_t>(k)].label == backed;
+        opposite += labelled[static_cast<size_t>(k)].label == -backed;
+    }
+    EXPECT_EQ(same + opposite, first) << "backed up from the first exact position";
+    EXPECT_GT(same, 0);
+    EXPECT_GT(opposite, 0) << "from either side's point of view";
 }
 
 TEST_F(Files, SamplesReadBackAndBadOnesAreRefused) {

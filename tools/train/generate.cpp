@@ -32,8 +32,12 @@ void read_position(const rev_board& g, uint64_t& own, uint64_t& other) {
 
 }  // namespace
 
-std::vector<sample> play_game(uint64_t seed, uint32_t game, int fewest_random, int most_random) {
+std::vector<sample> play_game(uint64_t seed, uint32_t game, int fewest_random, int most_random,
+                              const labeller& labels) {
     rng r(game_seed(seed, game));
+    // The search breaks ties by the order the engine keeps its squares in, which a game
+    // changes; each game starts from the program's start, so it is the same in any worker.
+    reset_engine_state();
     rev_board g;
     g.on_message = no_message;
     g.on_status = nothing;
@@ -71,6 +75,22 @@ std::vector<sample> play_game(uint64_t seed, uint32_t game, int fewest_random, i
     d += d > 0 ? empty : d < 0 ? -empty : 0;
     for (size_t k = 0; k < kept.size(); k++)
         kept[k].label = static_cast<int8_t>(movers[k] == DARK ? d : -d);
+    if (!labels.exact_value) return kept;
+    // Exact values at the end, the first of them backed up to the positions before it.
+    bool backed = false;
+    for (size_t k = kept.size(); k-- > 0;) {
+        sample& s = kept[k];
+        int v = 0, empties = 64 - __builtin_popcountll(s.own | s.other);
+        if (empties <= labels.exact_empties && labels.exact_value(s.own, s.other, v)) {
+            s.label = static_cast<int8_t>(v);
+            s.exact = 1;
+            backed = true;
+            d = movers[k] == DARK ? v : -v;  // for Dark, to back up
+        } else if (backed) {
+            s.label = static_cast<int8_t>(movers[k] == DARK ? d : -d);
+            s.exact = 0;
+        }
+    }
     return kept;
 }
 
@@ -87,11 +107,10 @@ bool generate(const generate_options& o, std::vector<sample>& out, std::string& 
             break;
         }
         if (pid == 0) {
-            reset_engine_state();
             std::string bytes;
             for (long k = j; k < o.games; k += jobs) {
                 append_records(bytes, play_game(o.seed, static_cast<uint32_t>(k), o.fewest_random,
-                                                o.most_random));
+                                                o.most_random, o.labels));
                 if (j == 0 && progress != nullptr && (k / jobs + 1) % 500 == 0)
                     std::fprintf(progress, "generate: about %ld of %ld games\n", k + 1, o.games);
             }
