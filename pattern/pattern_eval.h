@@ -93,8 +93,9 @@ private:
     uint32_t gather(const group& g, uint64_t b) const;
     size_t stage_size_ = 0;  // folded entries a stage, the constant and mobility included
     // By stage: the constant, both mobility tables, the patterns'. Two bytes an entry keep a
-    // stage's tables in a core's cache; an entry folded from two weights is held to int16's
-    // range, which trained weights (a few discs each) never come near.
+    // stage's tables in a core's cache; an entry folded from several weights (up to four, on
+    // the long diagonals) is held to int16's range, which trained weights (a few discs each)
+    // never come near.
     std::vector<int16_t> tables_;
 };
 

@@ -10,8 +10,12 @@
 
 #include "pattern_eval.h"
 
+// Both come from the build's layout (CMakeLists.txt); these are what it gives.
 #ifndef KALTORA_PROGRAM_TO_DATA
 #define KALTORA_PROGRAM_TO_DATA "../share/games/kaltora"
+#endif
+#ifndef KALTORA_WEIGHTS_FILE
+#define KALTORA_WEIGHTS_FILE "weights/patterns.kpw"
 #endif
 
 namespace pattern {
