@@ -1,6 +1,4 @@
 // The weights file: its layout, its checks, and where an installed copy lies.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <cstring>
 
 #include "pattern_eval.h"
+#include "small_file.h"
 
 // Both come from the build's layout (CMakeLists.txt); these are what it gives.
 #ifndef KALTORA_PROGRAM_TO_DATA
@@ -27,7 +26,7 @@ constexpr size_t FIXED_HEADER = 8 + 4 * 5;  // magic, version, stages, types, sc
 constexpr size_t HEADER = 8 + 4 * (4 + FEATURE_TYPES) + 8;
 constexpr size_t CHECKSUM_AT = HEADER - 8;
 // The real file is about 5 MB; one far larger is not read into memory.
-constexpr off_t MOST_BYTES = 1 << 26;
+constexpr long long MOST_BYTES = 1 << 26;
 
 uint64_t fnv1a(const unsigned char* p, size_t n, uint64_t h) {
     for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 0x100000001b3ULL;
@@ -54,40 +53,16 @@ void put32(std::string& b, uint32_t v) {
 
 size_t expected_size() { return HEADER + 2 * static_cast<size_t>(STAGES) * stage_weights(); }
 
-// The whole file through one descriptor opened without blocking, so a FIFO cannot stall.
-bool read_file(const std::string& path, std::string& bytes, std::string& error) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error = "cannot read " + path + " (" + std::strerror(errno) + ")";
-        return false;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "cannot read " + path + " (not a regular file)";
-    } else if (st.st_size > MOST_BYTES) {
-        error = path + " is no weights file (far too large)";
-    } else {
-        bytes.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            ssize_t n = read(fd, &bytes[got], bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) error = "cannot read " + path + " (" + std::strerror(errno) + ")";
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-    }
-    close(fd);
-    return error.empty();
-}
-
 }  // namespace
 
 bool load_weights(const std::string& path, weight_set& w, std::string& error) {
     error.clear();
     std::string b;
-    if (!read_file(path, b, error)) return false;
+    const char* why = read_small_file(path.c_str(), MOST_BYTES, b);
+    if (why != nullptr) {
+        error = "cannot read " + path + " (" + why + ")";
+        return false;
+    }
     const std::string what = "weights file " + path;
     const std::string short_file = what + " is short: " + std::to_string(b.size()) +
                                    " bytes, not " + std::to_string(expected_size());

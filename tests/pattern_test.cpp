@@ -156,7 +156,7 @@ TEST_F(Files, BadFilesGiveOneLineSayingWhatIsWrong) {
     } cases[] = {
         {"missing", "", dir + "/none", "cannot read"},
         {"a folder", "", dir + "/folder", "not a regular file"},
-        {"empty", std::string(), dir + "/bad", "short: 0 bytes"},
+        {"empty", std::string(), dir + "/bad", "empty or unreadable"},
         {"cut in the magic", good.substr(0, 5), dir + "/bad", "short: 5 bytes"},
         {"cut in the header", good.substr(0, 40), dir + "/bad", "short: 40 bytes"},
         {"cut in the weights", good.substr(0, good.size() - 1), dir + "/bad", "short"},
