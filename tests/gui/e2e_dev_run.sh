@@ -43,7 +43,8 @@ built=$(cd "$dir" && find . -path '*/CMakeFiles' -prune -o -type f -print | sort
     esac
   done | tr '\n' ' ')
 want="./app/kaltora ./app/libapp_shell.a ./bitboard/libbitboard.a ./engine/libengine.a "
-want="$want./support/libchild_process.a ./support/libnotation.a ./support/libstandard_fds.a "
+want="$want./support/libchild_process.a ./support/libnotation.a ./support/libsmall_file.a "
+want="$want./support/libstandard_fds.a "
 [ "$built" = "$want" ] || fail "run built: $built (only the game's wanted: $want)"
 echo "ok: ./dev.sh run built only $built"
 
