@@ -74,3 +74,4 @@ int take_build_option(std::vector<std::string>& args, const search_build*& build
 int cmd_play(std::vector<std::string> args);
 int cmd_bench(std::vector<std::string> args);
 int cmd_match(std::vector<std::string> args);
+int cmd_endgame(std::vector<std::string> args);
