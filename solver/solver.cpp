@@ -42,6 +42,8 @@ std::string squares_of(const position& pos) {
     return s + (pos.dark_to_move ? 'X' : 'O');
 }
 
+uint64_t legal_moves(const position& pos) { return bb::mobility(pos.player, pos.opponent); }
+
 position after_move(const position& pos, int square) {
     position next;
     next.dark_to_move = !pos.dark_to_move;

@@ -21,6 +21,8 @@ position position_from_squares(const std::string& squares);
 // The same squares and side back.
 std::string squares_of(const position& pos);
 
+// The squares where the side to move can play.
+uint64_t legal_moves(const position& pos);
 // The position after the side to move plays `square` (a legal move) or passes (PASS).
 position after_move(const position& pos, int square);
 
