@@ -24,11 +24,29 @@ constexpr int NONE = 255;  // no move in a table entry
 
 // Below DEEP_MIN empty squares a node lists its empty squares and orders them by parity
 // alone; from it on nodes order their moves by the replies they leave and use the table.
-constexpr int DEEP_MIN = 8;
+#ifndef SOLVER_DEEP_MIN
+#define SOLVER_DEEP_MIN 8
+#endif
+static_assert(SOLVER_DEEP_MIN <= 10, "the listed nodes go up to 9 empty squares");
+constexpr int DEEP_MIN = SOLVER_DEEP_MIN;
+#ifndef SOLVER_TABLE_MIN
+#define SOLVER_TABLE_MIN 8
+#endif
+// Nodes keep table entries from here on.
+constexpr int TABLE_MIN = SOLVER_TABLE_MIN;
+// From here on moves are ordered by a rough search one to three plies deep, before the
+// fastest-first key: far from the end that halves the nodes.
+constexpr int SORT_MIN = 14;
 // Enhanced transposition cutoffs (every child looked up before any is searched) from here.
-constexpr int ETC_MIN = 14;
+#ifndef SOLVER_ETC_MIN
+#define SOLVER_ETC_MIN 14
+#endif
+constexpr int ETC_MIN = SOLVER_ETC_MIN;
 // A node may hand its moves after the first to idle threads from here on.
-constexpr int SPLIT_MIN = 12;
+#ifndef SOLVER_SPLIT_MIN
+#define SOLVER_SPLIT_MIN 12
+#endif
+constexpr int SPLIT_MIN = SOLVER_SPLIT_MIN;
 // Searches check whether they were cut off or stopped from here on.
 constexpr int CHECK_MIN = 10;
 
@@ -210,6 +228,7 @@ inline int last(worker& w, uint64_t p, int x) {
 // an odd number of empty squares first.
 template <int N>
 int listed(worker& w, uint64_t p, uint64_t o, int alpha, const int8_t* sq, bool passed) {
+    if constexpr (N == 1) return last(w, p, sq[0]);
     w.nodes++;
     int parity = 0;
     for (int i = 0; i < N; i++) parity ^= quadrant(sq[i]);
@@ -222,7 +241,7 @@ int listed(worker& w, uint64_t p, uint64_t o, int alpha, const int8_t* sq, bool 
             uint64_t f = flips(p, o, x);
             if (!f) continue;
             int v;
-            if constexpr (N == 2) {
+            if constexpr (N <= 2) {
                 v = -last(w, o & ~f, sq[1 - i]);
             } else {
                 int8_t rest[N - 1];
@@ -246,7 +265,7 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out);
 inline int child(worker& w, uint64_t p, uint64_t o, int alpha, int n) {
     if (n >= DEEP_MIN) return deep(w, p, o, alpha, n, nullptr);
     uint64_t empty = ~(p | o);
-    int8_t sq[DEEP_MIN];
+    int8_t sq[10];
     int k = 0;
     for (int i = 0; i < 64 && k < n; i++)
         if (empty >> PRIORITY[i] & 1) sq[k++] = PRIORITY[i];
@@ -266,8 +285,12 @@ inline int child(worker& w, uint64_t p, uint64_t o, int alpha, int n) {
             return listed<5>(w, p, o, alpha, sq, false);
         case 6:
             return listed<6>(w, p, o, alpha, sq, false);
-        default:
+        case 7:
             return listed<7>(w, p, o, alpha, sq, false);
+        case 8:
+            return listed < DEEP_MIN < 9 ? 1 : 8 > (w, p, o, alpha, sq, false);
+        default:
+            return listed < DEEP_MIN < 10 ? 1 : 9 > (w, p, o, alpha, sq, false);
     }
 }
 
@@ -283,9 +306,9 @@ struct listed_move {
     uint64_t flipped;
 };
 
-// Fastest first: the fewer replies a move leaves (corners counting twice), the fewer squares
-// next to the mover's discs and the more stable corners, the sooner it is searched; the
-// table's move before all, a move that takes every disc before that.
+// Fastest first, near the end and after the rough search: the fewer replies a move leaves (corners
+// counting twice), the fewer squares next to the mover's discs and the more stable corners, the
+// sooner it is searched; the table's move before all, a move that takes every disc before that.
 inline int order_key(uint64_t p, uint64_t o, int x, uint64_t f, uint64_t replies, int parity,
                      int n) {
     uint64_t np = o & ~f, no = p | f | bit(x);
@@ -295,6 +318,35 @@ inline int order_key(uint64_t p, uint64_t o, int x, uint64_t f, uint64_t replies
     key += corner_stability(no) << 11;
     if (parity & quadrant(x)) key += n < 12 ? 8 : 4;
     return key;
+}
+
+// A rough value for ordering far from the end: the mobility difference (corners twice) and
+// the corners held, looked at a few plies ahead.
+inline int rough_value(uint64_t p, uint64_t o, uint64_t pm) {
+    return 4 * (weighted_count(pm) - weighted_count(mobility(o, p))) +
+           8 * (corner_stability(p) - corner_stability(o));
+}
+
+int rough_search(worker& w, uint64_t p, uint64_t o, int depth, int alpha, int beta) {
+    w.nodes++;
+    uint64_t moves = mobility(p, o);
+    if (depth == 0) return rough_value(p, o, moves);
+    if (!moves) {
+        if (!mobility(o, p)) return 16 * final_score(w, p, o);  // past any rough value
+        return -rough_search(w, o, p, depth, -beta, -alpha);
+    }
+    int best = -100000;
+    for (; moves; moves &= moves - 1) {
+        int x = __builtin_ctzll(moves);
+        uint64_t f = flips(p, o, x);
+        int v = -rough_search(w, o & ~f, p | f | bit(x), depth - 1, -beta, -alpha);
+        if (v > best) {
+            best = v;
+            if (v > alpha) alpha = v;
+            if (v >= beta) break;
+        }
+    }
+    return best;
 }
 
 int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
@@ -307,7 +359,7 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
     const uint64_t key = key_of(p, o);
     int table_move = NONE;
     bounds b;
-    if (probe(*w.tt, key, b)) {
+    if (n >= TABLE_MIN && probe(*w.tt, key, b)) {
         if (!root) {
             if (b.lower > alpha) return b.lower;
             if (b.upper <= alpha) return b.upper;
@@ -336,6 +388,18 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
         uint64_t f = flips_and_replies(p, o, x, replies);
         list[count++] = {x == table_move ? 1 << 29 : order_key(p, o, x, f, replies, parity, n), x,
                          f};
+    }
+    if (n >= SORT_MIN) {
+        int depth = 1 + (n - SORT_MIN) / 4;
+        if (depth > 3) depth = 3;
+        for (int k = 0; k < count; k++) {
+            listed_move& e = list[k];
+            if (e.key >= 1 << 29) continue;
+            int v = -rough_search(w, o & ~e.flipped, p | e.flipped | bit(e.square), depth, -100000,
+                                  100000);
+            v = v < -1000 ? -1000 : v > 1000 ? 1000 : v;  // below the table move's key
+            e.key = v * (1 << 18) + e.key;
+        }
     }
     if (n >= ETC_MIN) {
         for (int k = 0; k < count; k++) {
@@ -394,7 +458,9 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
             break;
         }
     }
-    if (best > alpha)
+    if (n < TABLE_MIN)
+        ;
+    else if (best > alpha)
         store(*w.tt, key, n, best, 64, best_move);
     else
         store(*w.tt, key, n, -64, best, best_move);
