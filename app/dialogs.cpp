@@ -3,13 +3,12 @@
 #include <FL/Fl_Radio_Round_Button.H>
 #include <FL/fl_ask.H>
 
+#include "notation.h"
 #include "shell.h"
 
 Fl_Window* options_window = nullptr;
 
 namespace {
-
-const char* const LEVEL_NAMES[4] = {"Human", "Level one", "Level two", "Level three"};
 
 // One column of the Options window; a button's place in its group is the level it selects.
 Fl_Group* add_level_column(int x, const char* label, Fl_Callback* cb, int32_t level) {
@@ -17,7 +16,7 @@ Fl_Group* add_level_column(int x, const char* label, Fl_Callback* cb, int32_t le
     group->begin();
     for (int i = 0; i < 4; i++) {
         Fl_Radio_Round_Button* b =
-            new Fl_Radio_Round_Button(x, 25 + 25 * i, 160, 25, LEVEL_NAMES[i]);
+            new Fl_Radio_Round_Button(x, 25 + 25 * i, 160, 25, level_name(i));
         b->callback(cb, reinterpret_cast<void*>(static_cast<fl_intptr_t>(i)));
     }
     group->end();

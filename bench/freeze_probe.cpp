@@ -36,6 +36,7 @@
 
 #include "board.h"
 #include "choice.h"
+#include "notation.h"
 #include "position.h"
 #include "state.h"
 
@@ -426,7 +427,7 @@ game_figures play_one_game(const options& o, unsigned seed) {
     Window win = wait_window(d, "Kaltora", true);
     reset_engine_state();
     model m;
-    const std::string start = "---------------------------OX------XO---------------------------";
+    const std::string start = START_SQUARES;
     clock_type::time_point seen, rest;
     m.set(wait_board(d, win, {start}, seen, rest), 'X');
     if (o.how != mode::self && o.level != 1) set_level(d, win, 0, o.level);

@@ -58,17 +58,17 @@ void run(benchmark::State& st, const workload& (*make)()) {
             std::string error;
             set_position(g, p, error);
             search_plan plan = plan_for(w.level, 64 - g.discs);
-            search_mode = plan.mode;
-            move_stack[0].square = -1;
             if (how == PLAIN) {
+                search_mode = plan.mode;
+                move_stack[0].square = -1;
                 reference_nodes = 0;
                 benchmark::DoNotOptimize(reference_search(g, plan.depth, plan.alpha, plan.beta));
                 nodes += reference_nodes;
             } else {
                 uint64_t before = search_nodes;
                 benchmark::DoNotOptimize(
-                    how == GENERIC ? search_root_generic(g, plan.depth, plan.alpha, plan.beta)
-                                   : g.search(plan.depth, plan.alpha, plan.beta));
+                    search_from_root(g, plan.mode, plan.depth, plan.alpha, plan.beta,
+                                     how == GENERIC ? search_root_generic : nullptr));
                 nodes += search_nodes - before;
             }
         }

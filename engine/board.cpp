@@ -50,8 +50,8 @@ void rev_board::play(int32_t x, int32_t y) {
         if (captures_in_direction(index, step, side)) {
             make_move(index);
             sync_cells();
-            on_status();
-            on_animate();
+            if (on_status) on_status();
+            if (on_animate) on_animate();
             return;
         }
     }

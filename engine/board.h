@@ -3,26 +3,19 @@
 #include <cstdint>
 #include <string>
 
+#include "squares.h"
+
 enum : int32_t { EMPTY = 0, DARK = 1, LIGHT = 31, BORDER = 128 };
+
+// What the turn change finds: the side to move can move; it cannot and the other side moves
+// again (a pass); or neither can and the game is over.
+enum : int32_t { TURN_MOVES, TURN_PASSES, TURN_ENDS };
 
 inline int32_t opponent(int32_t s) { return s == LIGHT ? DARK : LIGHT; }
 
-// The numberings of square (x, y), column x and row y from the top left, all 0-7:
-// - board index x + 10 * y + 11 on the 10x10 mailbox, whose frame stops every ray without
-//   range tests;
-// - cell x * 8 + y of the display grids cells and shown (column-major);
-// - reading position y * 8 + x, a1 b1 ... h8, of the final display and the tools' text;
-// - bit y * 8 + x of the search's bitboards (bitboard.h).
-inline int32_t square_index(int32_t x, int32_t y) { return x + 10 * y + 11; }
-inline int32_t column_of(int32_t index) { return index % 10 - 1; }
-inline int32_t row_of(int32_t index) { return index / 10 - 1; }
-inline bool on_frame(int32_t index) {
-    return index < 10 || index >= 90 || index % 10 == 0 || index % 10 == 9;
-}
-inline int32_t cell_index(int32_t x, int32_t y) { return x * 8 + y; }
-// Reading position k as a board index and as a cell.
-inline int32_t reading_square(int32_t k) { return square_index(k % 8, k / 8); }
-inline int32_t reading_cell(int32_t k) { return cell_index(k % 8, k / 8); }
+// The square numberings, board index, cell, reading position and bit, and the conversions
+// between them: square_index, column_of, row_of, on_frame, cell_index, reading_square,
+// reading_cell (bitboard/squares.h).
 
 std::string square_name(int32_t index);  // board index to "d3"
 
@@ -58,7 +51,7 @@ public:
     int32_t dark_count = 0;
     int32_t light_count = 0;
     int32_t anim_step = 0;  // the view's flip animation step, 0 when none runs
-    // The engine's only ways to the screen.
+    // The engine's only ways to the screen; each may be left empty by a record nobody sees.
     void (*on_message)(const char*) = nullptr;  // a line of text, always a literal
     void (*on_animate)() = nullptr;             // animate from the shown grid to cells
     void (*on_status)() = nullptr;              // the score and whose move it is changed
@@ -80,6 +73,10 @@ public:
     // Turn flow (turn.cpp)
     void next_turn();
     void show_final_position();
+    // The rule of every turn change, the window's and the tools': TURN_MOVES, or TURN_PASSES
+    // and TURN_ENDS with `side` handed to the other side. It changes nothing else.
+    int32_t pass_or_end();
+    void message(const char* text);  // through on_message, if there is one
 
     // Evaluation (eval.cpp)
     int32_t evaluate();

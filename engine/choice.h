@@ -13,6 +13,11 @@ struct search_plan {
 
 search_plan plan_for(int32_t level, int32_t empties);
 
+// Level L searches 7 - L plies in the middle game; level_for_depth is the level whose search
+// is nearest to `depth` plies.
+int32_t midgame_depth(int32_t level);
+int32_t level_for_depth(int32_t depth);
+
 struct move_choice {
     int32_t square;  // board index, 0 a pass, -1 none
     int32_t mode;    // as in search_plan
@@ -24,6 +29,8 @@ struct move_choice {
 
 // computer_move without the play; leaves the choice in move_stack[0] as well.
 move_choice choose_move(rev_board& game, int32_t level);
+// computer_move's second half: the choice told to on_choice, and its move played if it has one.
+void play_choice(rev_board& game, const move_choice& c);
 
 // Tools watch the computer's choices through this; the game leaves it empty.
 extern void (*on_choice)(const move_choice&);

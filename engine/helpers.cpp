@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <cstring>
 
 #include "board.h"
+#include "child_process.h"
 #include "choice.h"
 #include "state.h"
 
@@ -70,6 +70,9 @@ struct helper_table {
     helper_counts counts;
     void (*watch)(int fd, bool watch) = nullptr;
     bool exit_handler = false;
+    // In a helper only: its result and its record while computer_turn plays.
+    helper_result* recording = nullptr;
+    const rev_board* recorded_game = nullptr;
 } helpers;
 
 helper_key key_of(const rev_board& g) {
@@ -86,18 +89,6 @@ bool same_key(const helper_key& a, const helper_key& b) {
            first_difference(a.state, b.state).empty();
 }
 
-bool write_all(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The X connection, other helpers' pipes, the terminal: a helper needs none of them, and an
 // extra copy of a pipe's write end would keep its reader from seeing the end of a dead helper.
 void close_all_but(int keep) {
@@ -108,22 +99,25 @@ void close_all_but(int keep) {
         if (fd != keep) close(fd);
 }
 
-void no_screen() {}
-void no_message(const char*) {}
+// The helper's result as computer_turn makes it: each choice with the state its search left,
+// seen from on_choice before its move is played.
+void record_choice(const move_choice& c) {
+    helper_result& r = *helpers.recording;
+    r.after[r.count] = engine_snapshot::take(*helpers.recorded_game);
+    r.choice[r.count++] = c;
+}
 
 // The helper: no window, no hooks, no descriptor but its pipe and no exit handlers of the
 // program it was forked from. It dies with the game, the only one that can use its result.
 // Its exit status: 0 with its result written, HELPER_ORPHAN when the game was gone before the
 // helper could tie its life to it, HELPER_UNHEARD when the game no longer reads the pipe.
-[[noreturn]] void helper_main(const rev_board& game, int32_t first_move, int fd, pid_t game_pid) {
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != game_pid) _exit(HELPER_ORPHAN);
+[[noreturn]] void helper_main(const rev_board& game, int32_t first_move, int fd) {
     close_all_but(fd);
     signal(SIGPIPE, SIG_IGN);
     rev_board g = game;
-    g.on_message = no_message;
-    g.on_animate = no_screen;
-    g.on_status = no_screen;
-    on_choice = nullptr;
+    g.on_message = nullptr;
+    g.on_animate = nullptr;
+    g.on_status = nullptr;
     if (first_move != 0) g.play(column_of(first_move), row_of(first_move));
     helper_message m;
     m.key = key_of(g);
@@ -131,16 +125,12 @@ void no_message(const char*) {}
     helper_result& r = m.result;
     std::memset(&r, 0, sizeof r);
     // After a move that leaves the computer to pass, the turn goes back to the person before
-    // the computer is asked; computer_turn's two steps otherwise, as the window makes them.
+    // the computer is asked; the window's computer_turn otherwise.
     if (first_move == 0 || g.count_moves() > 0) {
-        for (int32_t side : {DARK, LIGHT}) {
-            int32_t level = side == DARK ? g.dark_level : g.light_level;
-            if (level == 0 || g.side != side) continue;
-            r.choice[r.count] = choose_move(g, level);
-            r.after[r.count] = engine_snapshot::take(g);
-            int32_t s = r.choice[r.count++].square;
-            if (s != 0 && s != -1) g.play(column_of(s), row_of(s));
-        }
+        helpers.recording = &r;
+        helpers.recorded_game = &g;
+        on_choice = record_choice;
+        g.computer_turn();
     }
     _exit(write_all(fd, &r, sizeof r) ? 0 : HELPER_UNHEARD);
 }
@@ -179,19 +169,13 @@ void free_job(helper_job& job) {
 
 bool start_job(const rev_board& game, helper_job& job, double patience_ms) {
     if (!helpers.exit_handler) helpers.exit_handler = std::atexit(kill_all_at_exit) == 0;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    pid_t game_pid = getpid();
-    pid_t pid = fork();
-    if (pid == 0) helper_main(game, job.first_move, fds[1], game_pid);
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        return false;
-    }
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    int fd;
+    pid_t pid = fork_with_pipe(fd, true, HELPER_ORPHAN);
+    if (pid == 0) helper_main(game, job.first_move, fd);
+    if (pid < 0) return false;
+    fcntl(fd, F_SETFL, O_NONBLOCK);
     job.pid = pid;
-    job.fd = fds[0];
+    job.fd = fd;
     job.received = 0;
     job.state = RUNNING;
     job.started = clock_type::now();
@@ -288,9 +272,7 @@ int processors() {
 void apply(rev_board& g, const helper_result& r) {
     for (int32_t i = 0; i < r.count; i++) {
         r.after[i].restore(g);
-        const move_choice& c = r.choice[i];
-        if (on_choice) on_choice(c);
-        if (c.square != 0 && c.square != -1) g.play(column_of(c.square), row_of(c.square));
+        play_choice(g, r.choice[i]);
     }
 }
 

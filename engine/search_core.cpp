@@ -1,5 +1,6 @@
 // The search tree walked on bitboards. This file is compiled once for every instruction set
-// the engine dispatches to (see search.cpp); SEARCH_ROOT names each build's entry point.
+// the engine dispatches to (add_search_build, search.cpp); each build's entry point is
+// SEARCH_BUILD_NAME(search_root).
 #include "bitboard.h"
 #include "board.h"
 #include "eval.h"
@@ -14,8 +15,8 @@
 //
 // Only the root's slot of move_stack is read after a search. The nodes of few empty squares
 // that another such node calls write nothing there (RECORD false): their slots and lists are
-// working space no one reads, and the stores cost the bench's hard part 8 %. The first of
-// them on a path writes its slot, since it may be the root.
+// working space no one reads, and the stores cost the bench's hard part 8 % (an AMD EPYC,
+// Zen 5). The first of them on a path writes its slot, since it may be the root.
 
 // Everything here is this build's own: a namespace of its name, internal linkage, and no
 // template from the standard library, whose copies the linker would share between builds.
@@ -114,14 +115,13 @@ struct weight_masks {
     int count = 0;
     void build() {
         for (int32_t i = 11; i <= 88; i++) {
-            if (board_frame(i)) continue;
+            if (on_frame(i)) continue;
             int k = 0;
             while (k < count && value[k] != square_weights[i]) k++;
             if (k == count) value[count++] = square_weights[i];
             mask[k] |= uint64_t(1) << bb::bit_of_index(i);
         }
     }
-    static bool board_frame(int32_t i) { return i % 10 == 0 || i % 10 == 9; }
 };
 weight_masks WEIGHTS;
 
@@ -259,7 +259,7 @@ __attribute__((always_inline)) inline int32_t two_empties_core(uint64_t p, uint6
 }
 
 // The core as a call for a pass, since it cannot inline itself; passes at two empty squares
-// are common (8 % of the hard set's time runs here).
+// are common (8 % of the hard set's time runs here, on an AMD EPYC, Zen 5).
 template <bool RECORD>
 int32_t two_empties_call(uint64_t p, uint64_t o, uint64_t f0, uint64_t f1, int32_t depth,
                          int32_t alpha, int32_t beta, int& b62, int& b63) {
@@ -629,7 +629,8 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
 }  // namespace
 }  // namespace SEARCH_BUILD
 
-int32_t SEARCH_ROOT(const rev_board& g, int32_t depth, int32_t alpha, int32_t beta) {
+int32_t SEARCH_BUILD_NAME(search_root)(const rev_board& g, int32_t depth, int32_t alpha,
+                                       int32_t beta) {
     if (WEIGHTS.count == 0) WEIGHTS.build();
     uint64_t own = 0, other = 0;
     for (int32_t q = 0; q < 64; q++) {

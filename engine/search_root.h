@@ -1,8 +1,11 @@
-// Entry points of the search tree, one for each instruction set it is compiled for.
+// Entry points of the search tree, one for each instruction set it is compiled for
+// (SEARCH_BUILD_NAME(search_root) in search_core.cpp).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "builds.h"
 
 class rev_board;
 
@@ -10,13 +13,16 @@ int32_t search_root_generic(const rev_board& g, int32_t depth, int32_t alpha, in
 int32_t search_root_avx2(const rev_board& g, int32_t depth, int32_t alpha, int32_t beta);
 int32_t search_root_avx512(const rev_board& g, int32_t depth, int32_t alpha, int32_t beta);
 
-// Whether this processor runs search_root_avx2: AVX2, popcount, BMI1 and BMI2.
-bool avx2_search_runs();
-// Whether it runs search_root_avx512: every feature of x86-64-v4, and an operating system
-// that keeps the AVX-512 registers.
-bool avx512_search_runs();
-
 using search_root_fn = int32_t (*)(const rev_board& g, int32_t depth, int32_t alpha, int32_t beta);
+
+// Every search from a root starts so: `mode` set as search_mode and the root's slot marked as
+// holding no move yet (-1), then `root`, one build's entry, or the build rev_board::search
+// runs when it is nullptr.
+int32_t search_from_root(const rev_board& g, int32_t mode, int32_t depth, int32_t alpha,
+                         int32_t beta, search_root_fn root = nullptr);
+
+// Which of them this processor runs: avx2_search_runs, avx512_search_runs (builds.h).
+
 struct search_build {
     const char* name;
     search_root_fn root;

@@ -43,8 +43,6 @@ const left_out_variable ENGINE_VARIABLES_LEFT_OUT[] = {
     {"order_pos", "the search's scratch, filled from square_order at the root of every search"},
     {"children", "the search's scratch, written at each node before that node reads it"},
     {"WEIGHTS", "built once from the constant square weights; the same in every process"},
-    {"avx2_search_runs()::runs", "what the processor can do; the same in every process"},
-    {"avx512_search_runs()::runs", "what the processor can do; the same in every process"},
     {"compiled()::builds", "the builds compiled in and what the processor runs; constant"},
     {"current_search_build()::widest", "the widest build the processor runs; constant"},
     {"helpers", "the helper processes' own table, reset on its own (helpers.h)"},

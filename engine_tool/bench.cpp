@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board.h"
+#include "boards.h"
 #include "choice.h"
 #include "position.h"
 #include "search.h"
@@ -29,7 +30,7 @@ struct slowest_move {
 };
 
 const char* const HARD_POSITIONS[] = {
-    "--X-O-X--XXXXXXX--XXXOOOXOXOXOOXXOOOOO--XXXXXOOO--XX-XX-OOO-X-X- O",
+    HARDEST_ENDGAME,
     "---X--X--XXXXXXXXXXXXXXXXXOXOOX-XXXOXOXX-XOXXOXXX-X-OO-X-X--OO-- O",
     "-OOOO-XXX-OXOOXXXXXOXXOXXXXOXOO-XXOXOOOX-OOOXOO---O--XO--O------ X",
     "--O--OO---OOOOOOXOOOOOO-OOOXXO-O-O-XXXXX-OOXXOOOOOOX-OO-XXXXO-O- X",

@@ -1,3 +1,4 @@
+// kaltora-engine's main(): descriptors 0-2 open, a fresh engine state, the command line run.
 #include <string>
 #include <vector>
 

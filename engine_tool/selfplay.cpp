@@ -1,3 +1,5 @@
+// The play command: the computer against itself, game after game, as the window plays it,
+// with --stats and --check.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +9,7 @@
 
 #include "board.h"
 #include "choice.h"
+#include "notation.h"
 #include "position.h"
 #include "search.h"
 #include "state.h"
@@ -77,7 +80,6 @@ void play_game(rev_board& g) {
 void (*checked_move_hook)(rev_board&, long, long) = nullptr;
 
 int cmd_play(std::vector<std::string> args) {
-    constexpr long MOST_SEED = 4294967295L;  // the C library plays seed 0 as seed 1
     tool_options options;
     options.number("--dark", 1, 3).number("--light", 1, 3).number("--games", 1, 100000000);
     options.number("--seed", 1, MOST_SEED).number("--seeds", 1, MOST_SEED);

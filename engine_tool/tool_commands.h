@@ -1,8 +1,11 @@
-// Commands of the engine tool that drive whole games.
+// The engine tool's command line: what its commands share (the tool's record, refusals,
+// options, the output checks) and the commands the dispatcher calls.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "notation.h"
 
 class rev_board;
 struct search_build;
@@ -11,13 +14,11 @@ struct search_build;
 // counted from 1; only the tests' build of the tool sets it, to spoil what the check reads.
 extern void (*checked_move_hook)(rev_board& game, long game_number, long move_number);
 
-rev_board& tool_game();  // the tool's one record, with hooks that show nothing
+rev_board& tool_game();  // the tool's one record: nobody is the computer, no hooks
 
 // Says on stderr, in one line, why the input is refused, and gives the exit status for that,
 // 2, for the command to return: `return refuse("...")`.
 int refuse(const std::string& why);
-// A decimal number of digits only, from lo to hi, else false.
-bool take_number(const std::string& s, long lo, long hi, long& out);
 // refuse()'s status for the first of `operands` that a command has no use for, else 0.
 int no_more(const std::vector<std::string>& operands);
 
@@ -71,6 +72,11 @@ int run_tool(std::vector<std::string> args);
 // missing name or the option given twice.
 int take_build_option(std::vector<std::string>& args, const search_build*& build);
 
+int cmd_perft(std::vector<std::string> args);
+int cmd_solve(std::vector<std::string> args);
+int cmd_eval(std::vector<std::string> args);
+int cmd_gtp(std::vector<std::string> args);
+int cmd_nboard(std::vector<std::string> args);
 int cmd_play(std::vector<std::string> args);
 int cmd_bench(std::vector<std::string> args);
 int cmd_match(std::vector<std::string> args);

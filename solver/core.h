@@ -29,10 +29,6 @@ struct worker {
     const int* idle = nullptr;     // the pool's count of idle threads
     thread_pool* pool = nullptr;
     bool empties_to_winner = true;
-    // Called at the root of exact() after each move: the best value so far, the moves done
-    // and the moves in all.
-    void (*on_root_move)(void* context, int best, int done, int count) = nullptr;
-    void* context = nullptr;
 };
 
 constexpr int MAX_MOVES = 32;
@@ -62,8 +58,6 @@ struct core {
     // around alpha (fail-soft); the best move into `move` when it fails high (PASS when the
     // side to move must pass, NO_MOVE when the game is over).
     int (*root)(worker& w, uint64_t player, uint64_t opponent, int alpha, int& move);
-    // The same in the window alpha..beta (fail-soft), by principal-variation search.
-    int (*exact)(worker& w, uint64_t player, uint64_t opponent, int alpha, int beta, int& move);
 };
 
 extern const core CORE_generic;

@@ -468,79 +468,6 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
     return best;
 }
 
-// A node of the principal variation, with an open window: the first move with the whole
-// window, each other one by a null-window test at alpha and again with the window when it
-// fails high inside it. At the root `move_out` gets the best move and every finished move
-// is reported.
-int pv_node(worker& w, uint64_t p, uint64_t o, int alpha, int beta, int n, int* move_out) {
-    w.nodes++;
-    const bool root = move_out != nullptr;
-    uint64_t moves = mobility(p, o);
-    if (!moves) {
-        if (!mobility(o, p)) {
-            if (root) *move_out = -1;
-            return final_score(w, p, o);
-        }
-        if (root) *move_out = 64;
-        return -pv_node(w, o, p, -beta, -alpha, n, nullptr);
-    }
-    const uint64_t key = key_of(p, o);
-    int table_move = NONE;
-    bounds b;
-    if (n >= DEEP_MIN && probe(*w.tt, key, b)) {
-        if (!root) {
-            if (b.lower >= beta) return b.lower;
-            if (b.upper <= alpha) return b.upper;
-            if (b.lower == b.upper) return b.lower;
-        }
-        table_move = b.move;
-    }
-    const uint64_t empty = ~(p | o);
-    int parity = 0;
-    for (int q = 0; q < 4; q++)
-        if (popcount(empty & QUADRANTS[q]) & 1) parity |= 1 << q;
-    listed_move list[MAX_MOVES];
-    int count = 0;
-    for (uint64_t m = moves; m; m &= m - 1) {
-        int x = __builtin_ctzll(m);
-        uint64_t replies;
-        uint64_t f = flips_and_replies(p, o, x, replies);
-        list[count++] = {x == table_move ? 1 << 29 : order_key(p, o, x, f, replies, parity, n), x,
-                         f};
-    }
-    const int alpha_in = alpha;
-    int best = -INF, best_move = NONE;
-    for (int k = 0; k < count; k++) {
-        int top = k;
-        for (int j = k + 1; j < count; j++)
-            if (list[j].key > list[top].key) top = j;
-        listed_move e = list[top];
-        list[top] = list[k];
-        list[k] = e;
-        const uint64_t cp = o & ~e.flipped, co = p | e.flipped | bit(e.square);
-        int v;
-        if (k == 0) {
-            v = -pv_node(w, cp, co, -beta, -alpha, n - 1, nullptr);
-        } else {
-            v = -child(w, cp, co, -alpha - 1, n - 1);
-            if (v > alpha && v < beta && !stopped(w))
-                v = -pv_node(w, cp, co, -beta, -v, n - 1, nullptr);
-        }
-        if (stopped(w)) return 0;
-        if (v > best) {
-            best = v;
-            best_move = e.square;
-            if (v > alpha) alpha = v;
-        }
-        if (root && w.on_root_move) w.on_root_move(w.context, best, k + 1, count);
-        if (v >= beta) break;
-    }
-    if (n >= DEEP_MIN)
-        store(*w.tt, key, n, best > alpha_in ? best : -64, best < beta ? best : 64, best_move);
-    if (root) *move_out = best_move;
-    return best;
-}
-
 // The root of a search of few empty squares, where no node keeps a table entry.
 int shallow_root(worker& w, uint64_t p, uint64_t o, int alpha, int n, int& move) {
     w.nodes++;
@@ -574,16 +501,12 @@ int root(worker& w, uint64_t p, uint64_t o, int alpha, int& move) {
     return shallow_root(w, p, o, alpha, n, move);
 }
 
-int exact_root(worker& w, uint64_t p, uint64_t o, int alpha, int beta, int& move) {
-    return pv_node(w, p, o, alpha, beta, popcount(~(p | o)), &move);
-}
-
 }  // namespace
 }  // namespace SEARCH_BUILD
 
 #define SOLVER_NAME2(b) #b
 #define SOLVER_NAME(b) SOLVER_NAME2(b)
-extern const core SOLVER_CONCAT(CORE_, SEARCH_BUILD) = {
-    SOLVER_NAME(SEARCH_BUILD), SEARCH_BUILD::root, SEARCH_BUILD::exact_root};
+extern const core SOLVER_CONCAT(CORE_, SEARCH_BUILD) = {SOLVER_NAME(SEARCH_BUILD),
+                                                        SEARCH_BUILD::root};
 
 }  // namespace solver

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "bitboard.h"
+#include "builds.h"
 #include "core.h"
 
 namespace solver {
@@ -60,13 +61,8 @@ std::string move_name(int square) {
 }
 
 std::vector<std::string> compiled_builds() {
-    std::vector<std::string> names = {"generic"};
-#ifdef KALTORA_SOLVER_AVX2
-    names.push_back("avx2");
-#endif
-#ifdef KALTORA_SOLVER_AVX512
-    names.push_back("avx512");
-#endif
+    std::vector<std::string> names;
+    for (const bb::compiled_build& b : bb::compiled_builds()) names.push_back(b.name);
     return names;
 }
 
@@ -74,10 +70,10 @@ namespace {
 
 const core* core_named(const std::string& name) {
     if (name == "generic") return &CORE_generic;
-#ifdef KALTORA_SOLVER_AVX2
+#ifdef KALTORA_AVX2_SEARCH
     if (name == "avx2") return &CORE_avx2;
 #endif
-#ifdef KALTORA_SOLVER_AVX512
+#ifdef KALTORA_AVX512_SEARCH
     if (name == "avx512") return &CORE_avx512;
 #endif
     return nullptr;
@@ -234,6 +230,11 @@ bool endgame_solver::configure(int threads, uint64_t hash_mb, const std::string&
         error = "the solver has no build " + build;
         return false;
     }
+    for (const bb::compiled_build& b : bb::compiled_builds())
+        if (b.name == build && !b.runs) {
+            error = "build " + build + " needs " + b.needs + ", which this processor lacks";
+            return false;
+        }
     pool.reset();
     std::free(tt->words);
     tt->words = nullptr;
@@ -290,31 +291,6 @@ result endgame_solver::solve(const position& pos, bool wld, scoring how, const i
     };
     auto halted = [&] { return __atomic_load_n(stop, __ATOMIC_RELAXED) != 0; };
 
-    // The value by one principal-variation search, in the window that tells win, draw and
-    // loss apart for --wld.
-    struct reporter {
-        const std::function<void(const progress&)>* on_progress;
-        worker* w;
-        thread_pool* pool;
-        double (*seconds)(const void*);
-        const void* clock;
-    };
-    std::chrono::steady_clock::time_point since = start;
-    reporter rep{
-        &on_progress, &w, pool.get(),
-        [](const void* c) {
-            auto t = *static_cast<const std::chrono::steady_clock::time_point*>(c);
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-        },
-        &since};
-    if (on_progress) {
-        w.context = &rep;
-        w.on_root_move = [](void* c, int best, int, int) {
-            reporter& r = *static_cast<reporter*>(c);
-            double s = r.seconds(r.clock);
-            if (s > 1) (*r.on_progress)({best, 64, r.w->nodes + r.pool->nodes(), s});
-        };
-    }
     // The value by null-window tests: whether it wins (or draws), then each test at the
     // value the last returned, until the bounds meet.
     int lower = -64, upper = 64, move = NO_MOVE, lower_move = NO_MOVE;
@@ -346,7 +322,6 @@ result endgame_solver::solve(const position& pos, bool wld, scoring how, const i
         }
         r.value = lower;
     }
-    w.on_root_move = nullptr;
     // The line: at each position a move that keeps the value, found by the null-window test
     // that it fails high against; a losing side's first move does, in win/loss/draw.
     auto below = [&](int value) {

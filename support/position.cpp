@@ -4,12 +4,11 @@
 
 #include "board.h"
 #include "escape.h"
+#include "notation.h"
 #include "search.h"
 
 bool read_position(const std::string& text, std::string& squares, std::string& error) {
-    std::vector<text_char> chars = characters(
-        text == "start" ? "---------------------------OX------XO--------------------------- X"
-                        : text);
+    std::vector<text_char> chars = characters(text == "start" ? START_POSITION : text);
     // The side is the last character; one space may stand between it and the squares.
     size_t n = chars.size();
     bool spaced = n >= 2 && chars[n - 2].bytes == " ";
@@ -45,15 +44,22 @@ bool read_position(const std::string& text, std::string& squares, std::string& e
     return true;
 }
 
-bool set_position(rev_board& game, const std::string& text, std::string& error) {
+bool set_position(rev_board& game, const std::string& text, std::string& error, bool reseed) {
     std::string t;
     if (!read_position(text, t, error)) return false;
     // new_game lays the frame and clears the stacks; no computer may move in it.
-    int32_t dark_level = game.dark_level, light_level = game.light_level;
-    game.dark_level = game.light_level = 0;
-    game.new_game();
-    game.dark_level = dark_level;
-    game.light_level = light_level;
+    if (reseed) {
+        int32_t dark_level = game.dark_level, light_level = game.light_level;
+        game.dark_level = game.light_level = 0;
+        game.new_game();
+        game.dark_level = dark_level;
+        game.light_level = light_level;
+    } else {
+        for (int32_t i = 0; i < 100; i++) board[i] = on_frame(i) ? BORDER : EMPTY;
+        flip_top = 0;
+        move_top = 0;
+        game.running = 1;
+    }
     game.discs = game.dark_count = game.light_count = 0;
     for (int k = 0; k < 64; k++) {
         int index = reading_square(k);

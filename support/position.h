@@ -11,8 +11,10 @@ class rev_board;
 bool read_position(const std::string& text, std::string& squares, std::string& error);
 
 // Sets up `game` and the engine arrays from text; on a bad position returns false and
-// leaves a one-line reason in `error`.
-bool set_position(rev_board& game, const std::string& text, std::string& error);
+// leaves a one-line reason in `error`. It starts as new_game does, which seeds the random
+// sequence anew; with `reseed` false the sequence is left as it stands, for a check that must
+// leave no trace.
+bool set_position(rev_board& game, const std::string& text, std::string& error, bool reseed = true);
 
 // Takes a position from the front of a command's arguments, as one argument or as the 64
 // squares and the side (with or without its one space) in two, and sets it up; false with a

@@ -298,7 +298,7 @@ TEST_F(HelperProcesses, StoppedHelperIsJoinedByAFreshOne) {
 
 // The bench's hardest endgame, 5·10^7 nodes: a helper searching it is still there to be
 // looked at.
-const std::string SLOW_LIGHT = "--X-O-X--XXXXXXX--XXXOOOXOXOXOOXXOOOOO--XXXXXOOO--XX-XX-OOO-X-X- O";
+const std::string SLOW_LIGHT = HARDEST_ENDGAME;
 
 // A helper keeps only its own pipe's write end: not the game's other descriptors (a file and
 // a socket here, the X connection in the window), nor the pipe of the helper before it.

@@ -9,6 +9,7 @@
 
 #include "board.h"
 #include "gtp_referee.h"
+#include "openings.h"
 #include "test_support.h"
 
 namespace {
@@ -55,6 +56,16 @@ TEST_F(MatchReferee, ReadsAnswersAndRefusesBadFraming) {
         {"no id", "= D3\n\n", true, false, false, "", "", "has no id"},
         {"another id", "=8 D3\n\n", true, false, false, "", "", "has another id"},
         {"id glued to text", "=7D3\n\n", true, false, false, "", "", "no space after its id"},
+        // Edax's way: one space between the sign and the id.
+        {"spaced id", "= 7 D3\n\n", true, true, true, "D3", "", ""},
+        {"spaced id, empty", "= 7 \n\n", true, true, true, "", "", ""},
+        {"spaced id, failure", "? 7 unknown command\n\n", true, true, false, "unknown command", "",
+         ""},
+        {"spaced id, no text", "= 7\n\n", true, true, true, "", "", ""},
+        {"spaced, another id", "= 8 D3\n\n", true, false, false, "", "", "has no id"},
+        {"spaced, a longer id", "= 70 D3\n\n", true, false, false, "", "", "has no id"},
+        {"spaced id glued to text", "= 7D3\n\n", true, false, false, "", "", "no space after"},
+        {"two spaces", "=  7 D3\n\n", true, false, false, "", "", "has no id"},
     };
     for (const answer_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +117,33 @@ TEST_F(MatchReferee, JudgesGenmoveByTheRules) {
     EXPECT_EQ(judge_genmove(game, "pass", why), 0);
     EXPECT_EQ(judge_genmove(game, "H8", why), -1);
     EXPECT_EQ(why, "illegal move H8 for black");
+}
+
+TEST_F(MatchReferee, FinalScoreAsDiscsOrWithTheEmptiesToTheWinner) {
+    struct verdict {
+        const char* answer;
+        bool agrees;
+    };
+    // 61 Dark discs, 2 Light, h8 empty: 59 by discs, 60 with the empty square.
+    set(NOBODY_TAKES_H8 + "X");
+    const verdict dark_wins[] = {
+        {"B+60", true},  {"b+59", true},  {"B+059", true}, {"B+61", false},
+        {"B+58", false}, {"W+59", false}, {"W+60", false}, {"0", false},
+        {"B+", false},   {"B+x", false},  {"", false},     {"B59", false},
+    };
+    for (const verdict& v : dark_wins)
+        EXPECT_EQ(score_agrees(game, v.answer), v.agrees) << v.answer;
+    std::string swapped = NOBODY_TAKES_H8;
+    for (char& c : swapped) c = c == 'X' ? 'O' : c == 'O' ? 'X' : c;
+    set(swapped + "X");
+    EXPECT_TRUE(score_agrees(game, "W+60"));
+    EXPECT_TRUE(score_agrees(game, "W+59"));
+    EXPECT_FALSE(score_agrees(game, "B+60"));
+    // A full board, 32 to 32.
+    set(std::string(32, 'X') + std::string(32, 'O') + "X");
+    EXPECT_TRUE(score_agrees(game, "0"));
+    EXPECT_TRUE(score_agrees(game, "B+0"));
+    EXPECT_FALSE(score_agrees(game, "B+1"));
 }
 
 }  // namespace

@@ -251,13 +251,40 @@ TEST_F(protocol, ImpliedAndExplicitPasses) {
     EXPECT_TRUE(engine_consistent(record));
 }
 
+TEST_F(protocol, FinalScoreGivesTheEmptySquaresToTheWinner) {
+    struct {
+        std::string squares;
+        const char* answer;
+    } cases[] = {
+        {NOBODY_TAKES_H8, "= B+60\n\n"},  // 61 to 2 and one empty square
+        {std::string(32, 'X') + std::string(32, 'O'), "= 0\n\n"},
+        {std::string(31, 'X') + std::string(33, 'O'), "= W+2\n\n"},
+    };
+    for (auto& c : cases) {
+        for (int swap = 0; swap < 2; swap++) {
+            std::string squares = c.squares, answer = c.answer;
+            if (swap) {
+                for (char& s : squares) s = s == 'X' ? 'O' : s == 'O' ? 'X' : s;
+                for (char& a : answer) a = a == 'B' ? 'W' : a == 'W' ? 'B' : a;
+            }
+            std::string error;
+            ASSERT_TRUE(set_position(record, squares + " X", error)) << error;
+            game.history.clear();
+            record.next_turn();  // nobody can move: the game ends
+            ASSERT_TRUE(game.over()) << squares;
+            EXPECT_EQ(ask("final_score"), answer) << squares;
+        }
+    }
+}
+
 TEST_F(protocol, FinishedGameScoresAndPassesBothSides) {
     // Dark wipes Light out in nine moves, 13-0.
     play_line({"d3", "e3", "f6", "c6", "d6", "c5", "f3", "e6"});
     ASSERT_EQ(ask("play white c4"), "? illegal move\n\n");
     ASSERT_EQ(ask("play black b6"), "=\n\n");
     ASSERT_TRUE(game.over());
-    EXPECT_EQ(ask("final_score"), "= B+13\n\n");
+    // 13 discs to none: the 51 empty squares go to the winner, as Othello's rules count.
+    EXPECT_EQ(ask("final_score"), "= B+64\n\n");
     EXPECT_EQ(ask("genmove white"), "= pass\n\n");
     EXPECT_EQ(ask("genmove black"), "= pass\n\n");
     EXPECT_EQ(ask("play white pass"), "=\n\n");
@@ -326,9 +353,15 @@ TEST(protocol_oracle, SessionPlaysAsTheWindowPlaysAPerson) {
             std::string v = vertex_name(m.square);
             if (k > 0 && w.moves[k - 1].side == m.side) nb.take("move PA", out, err);
             if (m.computer) {
+                // Asked again, with a hint between, go answers alike: it leaves nothing behind.
                 out.clear();
                 nb.take("go", out, err);
                 ASSERT_NE(out.find("=== " + v + "/"), std::string::npos) << "move " << k << out;
+                std::string first = out.substr(out.find("=== "));
+                nb.take("hint 2", out, err);
+                out.clear();
+                nb.take("go", out, err);
+                ASSERT_EQ(out.substr(out.find("=== ")), first) << "move " << k;
             }
             nb.take("move " + v, out, err);
             ASSERT_EQ(err, "");
@@ -385,6 +418,278 @@ TEST_F(protocol, NboardSessionFromTheProtocolsExample) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(record.discs, 13);
     EXPECT_EQ(record.side, LIGHT);
+}
+
+namespace {
+
+// A record whose next go changed with the state an earlier go left (A1, then E8).
+const char* const ASKED_TWICE =
+    "(;GM[Othello]PC[x]PB[a]PW[b]RE[?]TI[0:00//0:00]TY[8]BO[8 ---------------------------O*---"
+    "---*O--------------------------- *]B[D3]W[C3]B[F5]W[E3]B[D2]W[C5]B[F3]W[D1]B[C4]W[F4]B[G4]"
+    "W[F6]B[D6]W[D7]B[B5]W[E6]B[F7]W[B6]B[B3]W[G7]B[C1]W[B1]B[H7]W[F8]B[E7]W[G6]B[B7]W[G8]B[H5]"
+    "W[G2]B[G3]W[B4]B[G1]W[E2]B[A4]W[C2]B[B2]W[G5]B[D8]W[H3]B[F2]W[C6]B[C7];)";
+
+std::string answer_of(const std::string& out) {
+    size_t at = out.find("=== ");
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+}  // namespace
+
+TEST_F(protocol, NboardGoAndHintAskedAgainAnswerAlike) {
+    nboard_session nb(game);
+    std::string out, err;
+    nb.take("set depth 5", out, err);
+    nb.take(std::string("set game ") + ASKED_TWICE, out, err);
+    ASSERT_EQ(err, "");
+    engine_snapshot asked = engine_snapshot::take(record);
+    std::vector<session_move> history = game.history;
+    // What the window's computer plays here, and the state its move leaves.
+    move_choice window = game.computer_move();
+    engine_snapshot by_window = engine_snapshot::take(record);
+    std::vector<session_move> window_history = game.history;
+    asked.restore(record);
+    game.history = history;
+
+    std::string answers[3], hints[2];
+    for (int k = 0; k < 3; k++) {
+        out.clear();
+        nb.take("go", out, err);
+        answers[k] = answer_of(out);
+        EXPECT_EQ(first_difference(engine_snapshot::take(record), asked), "") << "go " << k;
+        if (k < 2) {
+            out.clear();
+            nb.take("hint 3", out, err);
+            hints[k] = out;
+            EXPECT_EQ(first_difference(engine_snapshot::take(record), asked), "") << "hint " << k;
+        }
+    }
+    EXPECT_EQ(answers[0].substr(0, 6), "=== " + vertex_name(window.square));
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(answers[2], answers[0]);
+    EXPECT_EQ(hints[1], hints[0]);
+    EXPECT_NE(hints[0].find("search "), std::string::npos) << hints[0];
+    // The answer played as a move: the game the window's computer move leaves.
+    nb.take("move " + vertex_name(window.square), out, err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(first_difference(engine_snapshot::take(record), by_window), "");
+    ASSERT_EQ(game.history.size(), window_history.size());
+    EXPECT_EQ(game.history.back().square, window_history.back().square);
+
+    // Another move than the answer is a person's move on the game as it was asked.
+    asked.restore(record);
+    game.history = history;
+    int32_t legal[64];
+    ASSERT_GT(list_moves(record, legal), 1);
+    int32_t other = legal[0] == window.square ? legal[1] : legal[0];
+    game.person_move(other);
+    engine_snapshot by_person = engine_snapshot::take(record);
+    asked.restore(record);
+    game.history = history;
+    nboard_session told_anew(game);
+    told_anew.take(std::string("set game ") + ASKED_TWICE, out, err);  // the game as it stands
+    told_anew.take("go", out, err);
+    told_anew.take("move " + vertex_name(other), out, err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(first_difference(engine_snapshot::take(record), by_person), "");
+}
+
+// In the random opening go chooses without drawing from the random sequence, which only the
+// move that plays its answer draws from, as the window's computer does.
+TEST_F(protocol, NboardGoInTheRandomOpeningDrawsNothing) {
+    const std::string after_f5 = "set game (;GM[Othello]BO[8 " + std::string(27, '-') +
+                                 "O*------*O" + std::string(27, '-') + " *]B[F5];)";
+    std::string out, err;
+    auto fresh_game = [&]() {
+        reset_engine_state();
+        seed_fixed = true;
+        fixed_seed = 5;
+        game.new_game();
+    };
+    // The window: the computer's random reply to f5, and where the sequence then stands.
+    fresh_game();
+    nboard_session(game).take(after_f5, out, err);
+    engine_snapshot asked = engine_snapshot::take(record);
+    int untouched = rand();
+    fresh_game();
+    nboard_session(game).take(after_f5, out, err);
+    move_choice window = game.computer_move();
+    engine_snapshot by_window = engine_snapshot::take(record);
+    int after_window = rand();
+    ASSERT_EQ(window.mode, 0);  // a random move
+
+    // go, asked twice, answers the window's move and draws nothing.
+    fresh_game();
+    nboard_session asking(game);
+    asking.take(after_f5, out, err);
+    std::string answers[2];
+    for (std::string& a : answers) {
+        out.clear();
+        asking.take("go", out, err);
+        a = answer_of(out);
+    }
+    EXPECT_EQ(answers[0].substr(0, 6), "=== " + vertex_name(window.square));
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(first_difference(engine_snapshot::take(record), asked), "");
+    EXPECT_EQ(rand(), untouched);
+
+    // The answer played: the window's game, and its one draw.
+    fresh_game();
+    nboard_session playing(game);
+    playing.take(after_f5, out, err);
+    playing.take("go", out, err);
+    playing.take("move " + vertex_name(window.square), out, err);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(first_difference(engine_snapshot::take(record), by_window), "");
+    EXPECT_EQ(rand(), after_window);
+}
+
+namespace {
+
+// A record after which Black must pass, White to move again.
+const std::string BLACK_MUST_PASS =
+    "(;GM[Othello]PC[NBoard]BO[8 ---------------------------O*------*O-----------------------"
+    "---- *]B[E6]W[F4]B[E3]W[D2]B[D3]W[E7]B[F2]W[C5]B[D6]W[G1]B[B4]W[C2]B[F5]W[G4]B[D1]W[A3]"
+    "B[B5]W[B6]B[G5]W[F6]B[C4]W[F3]B[E8]W[H6]B[H4]W[D7]B[B1]W[H5]B[F7]W[F8]B[C7]W[B7]B[G2]W[C3]"
+    "B[B3]W[B2]B[G8]W[C1]B[H3]W[E1]B[D8]W[A1]B[A4]W[G3]B[A2]W[C6]B[A6]W[A5]B[F1]W[A7]B[C8]W[H1]"
+    "B[B8]W[H2]B[E2]W[G6]B[G7]W[A8]";
+
+}  // namespace
+
+// The same record gives the same game, the owed pass included, whatever the session was told
+// before it.
+TEST_F(protocol, NboardOwedPassFollowsTheRecord) {
+    const std::string owed = "set game " + BLACK_MUST_PASS + ";)";
+    const std::string given = "set game " + BLACK_MUST_PASS + "B[PA];)";
+    struct {
+        const char* name;
+        std::vector<std::string> before;  // what the session was told first
+    } roads[] = {
+        {"a fresh session", {}},
+        {"the pass sent, then the record again", {owed, "move PA"}},
+        {"the pass in a record, then the record without it", {given}},
+        {"a White move after the pass, taken back by the record", {given}},
+    };
+    struct outcome {
+        std::string go, hints, move_pa_err, position;
+        engine_snapshot state;
+    };
+    auto follow = [&](const std::vector<std::string>& before, bool white_moves) {
+        reset_engine_state();
+        game.new_game();
+        nboard_session nb(game);
+        std::string out, err;
+        for (const std::string& l : before) nb.take(l, out, err);
+        if (white_moves) {
+            out.clear();
+            nb.take("go", out, err);
+            nb.take("move " + answer_of(out).substr(4, 2), out, err);
+        }
+        nb.take(owed, out, err);
+        EXPECT_EQ(err, "");
+        outcome o;
+        o.state = engine_snapshot::take(record);
+        o.position = position_text(record);
+        out.clear();
+        nb.take("go", out, err);
+        o.go = answer_of(out);
+        out.clear();
+        nb.take("hint 3", out, err);
+        o.hints = out;
+        nb.take("move PA", out, err);
+        o.move_pa_err = err;
+        return o;
+    };
+    outcome fresh = follow({}, false);
+    EXPECT_EQ(fresh.go, "=== PA");
+    EXPECT_EQ(fresh.hints.find("search "), std::string::npos) << fresh.hints;
+    EXPECT_EQ(fresh.move_pa_err, "");
+    for (size_t k = 1; k < sizeof roads / sizeof roads[0]; k++) {
+        SCOPED_TRACE(roads[k].name);
+        outcome o = follow(roads[k].before, k == 3);
+        EXPECT_EQ(o.go, fresh.go);
+        EXPECT_EQ(o.hints, fresh.hints);
+        EXPECT_EQ(o.move_pa_err, fresh.move_pa_err);
+        EXPECT_EQ(o.position, fresh.position);
+        // A game started anew keeps the order of squares the earlier one left, as in the window.
+        if (k < 3) {
+            EXPECT_EQ(first_difference(o.state, fresh.state), "");
+        }
+    }
+}
+
+// A pass is legal once, where the turn change makes it: a record that repeats it is no game.
+TEST_F(protocol, NboardRefusesRepeatedPasses) {
+    nboard_session nb(game);
+    std::string out, err;
+    nb.take("set game " + BLACK_MUST_PASS + "B[PA];)", out, err);
+    ASSERT_EQ(err, "");
+    engine_snapshot good = engine_snapshot::take(record);
+    out.clear();
+    nb.take("go", out, err);
+    std::string white_move = answer_of(out);
+    ASSERT_NE(white_move, "=== PA");
+    for (const char* passes : {"B[PA]B[PA]", "B[PA]B[PA]B[PA]B[PA]", "B[PA]B[PA]W[H8]"}) {
+        err.clear();
+        nb.take("set game " + BLACK_MUST_PASS + passes + ";)", out, err);
+        EXPECT_NE(err.find("set game refused, the last game kept: move 60 passes again"),
+                  std::string::npos)
+            << passes << ": " << err;
+        EXPECT_EQ(first_difference(engine_snapshot::take(record), good), "") << passes;
+        out.clear();
+        nb.take("go", out, err);
+        EXPECT_EQ(answer_of(out), white_move) << passes;
+    }
+    // The start position itself may owe a pass, given once.
+    std::string start = ONLY_LIGHT_TAKES_H8;
+    for (char& c : start) c = c == 'X' ? '*' : c;
+    err.clear();
+    nb.take("set game (;GM[Othello]BO[8 " + start + " *]B[PA];)", out, err);
+    EXPECT_EQ(err, "");
+    nb.take("set game (;GM[Othello]BO[8 " + start + " *]B[PA]B[PA];)", out, err);
+    EXPECT_NE(err.find("move 2 passes again"), std::string::npos) << err;
+}
+
+// set depth D takes the level whose midgame search is nearest to D moves, for any number; a
+// word that is no number is refused with a line.
+TEST_F(protocol, NboardSetDepthForAnyNumber) {
+    struct {
+        const char* depth;
+        const char* answer;  // "" refused
+    } cases[] = {
+        {"6", "Level one"},
+        {"7", "Level one"},
+        {"60", "Level one"},
+        {"99999999999999999999999", "Level one"},
+        {"5", "Level two"},
+        {"+5", "Level two"},
+        {"0005", "Level two"},
+        {"4", "Level three"},
+        {"1", "Level three"},
+        {"0", "Level three"},
+        {"-1", "Level three"},
+        {"-99999999999999999999999", "Level three"},
+        {"x", ""},
+        {"", ""},
+        {"5x", ""},
+        {"-", ""},
+        {"4.5", ""},
+    };
+    for (const auto& c : cases) {
+        nboard_session nb(game);
+        std::string out, err;
+        nb.take("set depth 5", out, err);  // Level two, unless the case changes it
+        out.clear();
+        nb.take(std::string("set depth ") + c.depth, out, err);
+        if (*c.answer) {
+            EXPECT_EQ(out, std::string("set myname Kaltora ") + c.answer + "\n") << c.depth;
+            EXPECT_EQ(err, "") << c.depth;
+        } else {
+            EXPECT_EQ(out, "") << c.depth;
+            EXPECT_NE(err.find("set depth refused"), std::string::npos) << c.depth;
+            EXPECT_EQ(game.level, 2) << c.depth;
+        }
+    }
 }
 
 TEST_F(protocol, NboardHintsAreLegalAndBestFirst) {

@@ -210,12 +210,14 @@ TEST_F(Rules, NewGameKeepsTheOrderOfEmptySquares) {
     EXPECT_TRUE(engine_consistent(game));
 }
 
+// Depth 9, 3005288, is engine_selfcheck's, through the tool's perft: the one run of it a suite
+// makes.
 TEST_F(Perft, CountsFromTheStart) {
     rev_board game;
     game.dark_level = game.light_level = 0;
     std::string error;
-    const uint64_t expected[] = {1, 4, 12, 56, 244, 1396, 8200, 55092, 390216, 3005288};
-    for (int depth = 0; depth <= 9; depth++) {
+    const uint64_t expected[] = {1, 4, 12, 56, 244, 1396, 8200, 55092, 390216};
+    for (int depth = 0; depth <= 8; depth++) {
         ASSERT_TRUE(set_position(game, "start", error));
         EXPECT_EQ(perft(game, depth), expected[depth]) << "depth " << depth;
     }

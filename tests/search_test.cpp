@@ -244,10 +244,8 @@ TEST_F(Search, AFinishedGameKeepsTheMarker) {
                  {MODE_EXACT, -127, 127, -(61 - 2)},
                  {MODE_WLD, -2, 2, -1}};
     for (const Case& c : cases) {
-        search_mode = c.mode;
-        move_stack[0].square = -1;
         uint64_t nodes = search_nodes;
-        EXPECT_EQ(game.search(1, c.alpha, c.beta), c.expected);
+        EXPECT_EQ(search_from_root(game, c.mode, 1, c.alpha, c.beta), c.expected);
         EXPECT_EQ(move_stack[0].square, -1);
         EXPECT_EQ(search_nodes - nodes, 1u);
     }
@@ -255,9 +253,7 @@ TEST_F(Search, AFinishedGameKeepsTheMarker) {
 
 TEST_F(Search, ARootPassWritesZeroAndNegatesTheOpponentsValue) {
     set(ONLY_LIGHT_TAKES_H8 + "X");
-    search_mode = MODE_EXACT;
-    move_stack[0].square = -1;
-    int32_t v = game.search(1, -5, 100);
+    int32_t v = search_from_root(game, MODE_EXACT, 1, -5, 100);
     EXPECT_EQ(move_stack[0].square, 0);
     set(ONLY_LIGHT_TAKES_H8 + "O");
     int32_t light = game.search(1, -100, 5);
@@ -293,18 +289,14 @@ TEST_F(Search, EqualValuesKeepTheEarlierListedMove) {
         int32_t best = *std::max_element(values.begin(), values.end());
         checked_ties += std::count(values.begin(), values.end(), best) > 1;
         std::copy(order.begin(), order.end(), square_order);
-        search_mode = MODE_EXACT;
-        move_stack[0].square = -1;
-        EXPECT_EQ(game.search(8, -127, 127), best);
+        EXPECT_EQ(search_from_root(game, MODE_EXACT, 8, -127, 127), best);
         EXPECT_EQ(move_stack[0].square,
                   listed[std::find(values.begin(), values.end(), best) - values.begin()]);
         // In the win/loss/draw window every value is inside, so the first listed move that
         // wins (or draws, or the very first) is recorded.
         std::copy(order.begin(), order.end(), square_order);
-        search_mode = MODE_WLD;
-        move_stack[0].square = -1;
         int32_t sign = (best > 0) - (best < 0);
-        EXPECT_EQ(game.search(8, -2, 2), sign);
+        EXPECT_EQ(search_from_root(game, MODE_WLD, 8, -2, 2), sign);
         auto first = std::find_if(values.begin(), values.end(),
                                   [&](int32_t v) { return (v > 0) - (v < 0) == sign; });
         EXPECT_EQ(move_stack[0].square, listed[first - values.begin()]);

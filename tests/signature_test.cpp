@@ -14,7 +14,7 @@
 #include "state.h"
 
 // A build by its name in the test's messages, for the parameter of each case.
-void PrintTo(const search_build& b, std::ostream* out) { *out << b.name; }
+static void PrintTo(const search_build& b, std::ostream* out) { *out << b.name; }
 
 namespace {
 
@@ -34,10 +34,8 @@ tree_walk run(search_root_fn root) {
         std::string position = random_position(g, empties, state);
         set_position(g, position, error);
         search_plan plan = plan_for(1, empties);
-        search_mode = plan.mode;
-        move_stack[0].square = -1;
         uint64_t before = search_nodes;
-        int32_t value = root(g, plan.depth, plan.alpha, plan.beta);
+        int32_t value = search_from_root(g, plan.mode, plan.depth, plan.alpha, plan.beta, root);
         walk.nodes += search_nodes - before;
         walk.moves += square_name(move_stack[0].square) + ":" + std::to_string(value) + " ";
     }
@@ -72,18 +70,16 @@ TEST_P(SearchTree, ScoresAFullBoardWithoutTouchingTheOrder) {
     std::string error;
     ASSERT_TRUE(set_position(g, full, error)) << error;
     std::vector<int32_t> order(square_order, square_order + 64);
-    search_mode = MODE_MIDGAME;
-    move_stack[0].square = -1;
     uint64_t before = search_nodes;
-    EXPECT_EQ(GetParam().root(g, 3, -32767, 32767), 116);
+    EXPECT_EQ(search_from_root(g, MODE_MIDGAME, 3, -32767, 32767, GetParam().root), 116);
     EXPECT_EQ(search_nodes - before, 1u);
     EXPECT_EQ(move_stack[0].square, -1);
     EXPECT_EQ(std::vector<int32_t>(square_order, square_order + 64), order);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBuild, SearchTree, ::testing::ValuesIn(compiled_search_builds()),
-                         [](const ::testing::TestParamInfo<search_build>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<search_build>& build) {
+                             return std::string(build.param.name);
                          });
 
 }  // namespace

@@ -49,9 +49,9 @@ std::set<std::string> archive_variables(std::string& error) {
             continue;
         for (bool more = true; more;) {
             more = false;
-            for (std::string p :
+            for (std::string prefix :
                  {"(anonymous namespace)::", "generic::", "avx2::", "avx512::", "bb::"})
-                if (name.rfind(p, 0) == 0) name.erase(0, p.size()), more = true;
+                if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size()), more = true;
         }
         names.insert(name);
     }

@@ -6,39 +6,8 @@
 #include <vector>
 
 #include "board.h"
+#include "boards.h"
 #include "state.h"
-
-// Boards with one empty square, h8 (64 squares, no side to move):
-// Light can take h8 and Dark cannot...
-const std::string ONLY_LIGHT_TAKES_H8 =
-    "OOOOOOOO"
-    "OOOOOOOO"
-    "OOOOOOOO"
-    "OOOOXOOO"
-    "OOOXOOOO"
-    "OOOOOOOO"
-    "OOOOOOOX"
-    "OOOOOOX-";
-// ...the colours exchanged...
-const std::string ONLY_DARK_TAKES_H8 =
-    "XXXXXXXX"
-    "XXXXXXXX"
-    "XXXXXXXX"
-    "XXXXOXXX"
-    "XXXOXXXX"
-    "XXXXXXXX"
-    "XXXXXXXO"
-    "XXXXXXO-";
-// ...and nobody can: the game is over.
-const std::string NOBODY_TAKES_H8 =
-    "XXXXXXXX"
-    "XXXXXXXX"
-    "XXXXXXXX"
-    "XXXXOXXX"
-    "XXXOXXXX"
-    "XXXXXXXX"
-    "XXXXXXXX"
-    "XXXXXXX-";
 
 struct hook_log {
     std::vector<std::string> events;  // "status", "animate" or "message:<text>"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "position.h"
 #include "test_support.h"
@@ -46,6 +47,42 @@ TEST_F(Turns, PassesAreAnnouncedAndHandTheTurnBack) {
         EXPECT_EQ(game.light_count, light);
         EXPECT_TRUE(std::equal(square_order, square_order + 64, order));
     }
+}
+
+// A record without hooks (a tool's, a helper's) plays, passes and ends as the window's does,
+// and shows nothing.
+TEST_F(Turns, ARecordWithoutHooksPlaysPassesAndEndsAsOneWithHooks) {
+    rev_board bare;  // no hooks at all
+    std::vector<int32_t> moves;
+    bare.new_game();
+    while (bare.running) {
+        int32_t list[64];
+        int32_t n = list_moves(bare, list);
+        ASSERT_GT(n, 0);
+        int32_t m = list[(moves.size() * 7) % static_cast<size_t>(n)];
+        int32_t discs = bare.discs;
+        bare.play(column_of(m), row_of(m));
+        ASSERT_EQ(bare.discs, discs + 1) << "play made the move";
+        moves.push_back(m);
+        bare.next_turn();
+    }
+    EXPECT_EQ(bare.side, 0);
+    std::string bare_cells = packed(bare);
+    game.new_game();
+    for (int32_t m : moves) {
+        game.play(column_of(m), row_of(m));
+        game.next_turn();
+    }
+    EXPECT_EQ(game.running, 0);
+    EXPECT_EQ(packed(game), bare_cells);
+    EXPECT_EQ(game.dark_count, bare.dark_count);
+    EXPECT_EQ(game.light_count, bare.light_count);
+
+    std::string error;
+    ASSERT_TRUE(set_position(bare, ONLY_DARK_TAKES_H8 + "O", error)) << error;
+    bare.next_turn();
+    EXPECT_EQ(bare.side, DARK) << "Light passes";
+    EXPECT_EQ(bare.running, 1);
 }
 
 TEST_F(Turns, TheEndIsAnnouncedAndTheDiscsArePackedByColour) {

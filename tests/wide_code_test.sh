@@ -5,7 +5,8 @@
 #     linker would keep one copy for both, perhaps the wide one;
 #   wide_code_test.sh programs BUILD... -- PROGRAM...
 #     no function of a program holds a VEX or EVEX encoded instruction or popcnt unless it
-#     carries the name of a wide build (its namespace, or its entry point search_root_BUILD).
+#     carries the name of a wide build (its namespace, or an entry point NAME_BUILD, as
+#     SEARCH_BUILD_NAME in bitboard/search_build.h names them).
 # CMake passes lists as single arguments separated by ';'.
 set -euo pipefail
 
@@ -64,8 +65,8 @@ symbols)
     exit "$status"
     ;;
 programs)
-    # A wide build's function: its namespace or its entry point in the name.
-    pattern=$(for b in "${wide[@]}"; do printf '|%s::|search_root_%s[(]' "$b" "$b"; done)
+    # A wide build's function: its namespace or an entry point's suffix in the name.
+    pattern=$(for b in "${wide[@]}"; do printf '|%s::|[A-Za-z0-9_]+_%s[(]' "$b" "$b"; done)
     pattern="(^|[^A-Za-z0-9_])(${pattern#|})"
     status=0 wide_functions=0
     for program in "${others[@]}"; do

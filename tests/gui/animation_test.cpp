@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "gui_fixture.h"
+#include "self_play.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, FlipFrames,
                                                      [](int k) { return 31 - k; }, DARK},
                                            flip_case{"LightMove", true, -30, 2, 2, LIGHT,
                                                      [](int k) { return k; }, LIGHT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 TEST_F(Animation, ComputerReplyStartsInTheLastTick) {
     open(0, 1);
@@ -261,233 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(hand_over_case{"PressAfterLightsReply", intrusion::press, DARK},
                       hand_over_case{"SecondTickAfterDarksMove", intrusion::nested_tick, LIGHT},
                       hand_over_case{"MoveStartedAfterDarksMove", intrusion::engine_move, LIGHT}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// Self-play on the real window and timers, watched after every turn of the event loop, in
-// every tick's draw and at every start of an animation. An animation runs from a start while
-// none runs to the hand-over that ends it.
-class SelfPlay : public GuiTest {
-protected:
-    struct animation {
-        int32_t start = 0;  // the start value that stands
-        int calls = 0;      // start_animation calls made for it
-        int most_pending = 0;
-        bool final_display = false;
-        bool irregular = false;  // Game/New or a press came while it ran
-    };
-    static SelfPlay* watching;
-    animation now;
-    std::vector<animation> done;
-    long animations = 0, hand_overs_before = 0, observations = 0;
-    std::string broken;
-    const Fl_Menu_Item* new_item = nullptr;
-    bool joining = false;  // a start that joins the running animation, as a press in a check
-
-    // An action for the check of the next tick that steps the animation (and, with
-    // only_last, takes it to 0), while that tick is on the call stack: FLTK runs its check
-    // callbacks there before it returns to the loop.
-    std::function<void()> in_tick;
-    bool only_last = false;
-    int32_t step_before_turn = 0;
-    int in_tick_runs = 0;
-    static void check_for_tick(void*) {
-        SelfPlay& t = *watching;
-        int32_t step = t.game().anim_step;
-        if (!t.in_tick || step == t.step_before_turn || (t.only_last && step != 0)) return;
-        Fl::remove_check(check_for_tick);
-        std::function<void()> act = std::move(t.in_tick);
-        t.in_tick = nullptr;
-        t.in_tick_runs++;
-        act();
-    }
-    bool run_in_tick(std::function<void()> act, bool last = false) {
-        int before = in_tick_runs;
-        in_tick = std::move(act);
-        only_last = last;
-        Fl::add_check(check_for_tick);
-        return run_watched([&] { return in_tick_runs > before; }, 60);
-    }
-
-    void TearDown() override {
-        Fl::remove_check(check_for_tick);
-        watching = nullptr;
-        GuiTest::TearDown();
-    }
-
-    void begin(int32_t dark, int32_t light) {
-        open(dark, light);
-        watching = this;
-        game().on_animate = [] { watching->starting(); };
-        main.window->after_draw = [this] { observe("a tick's draw", false); };
-        new_item = main.menu_bar->find_item("Game/New");
-        ASSERT_NE(new_item, nullptr);
-        hand_overs_before = animation_hand_overs();
-    }
-    long ended() { return animation_hand_overs() - hand_overs_before; }
-
-    void fail(const std::string& what) {
-        if (!broken.empty()) return;
-        std::ostringstream s;
-        s << what << " (animation " << animations << ", observation " << observations << ", discs "
-          << game().discs << ", anim_step " << game().anim_step << ", pending "
-          << animation_ticks_pending() << ", hand-overs " << ended() << ")";
-        broken = s.str();
-    }
-
-    void starting() {
-        if (game().anim_step == 0 && !joining) {
-            if (animations > 0) done.push_back(now);
-            if (ended() != animations) fail("an animation began before the last one was handed on");
-            now = animation{};
-            now.final_display = game().running == 0;
-            animations++;
-        }
-        now.calls++;
-        start_animation();
-        now.start = game().anim_step;
-        observe("start_animation", false);
-    }
-
-    // top: between turns of the loop, where no tick is on the call stack.
-    void observe(const char* where, bool top) {
-        observations++;
-        std::string at = std::string(" after ") + where;
-        std::string rule = tick_rule_broken(top, !now.irregular && now.final_display);
-        if (!rule.empty()) fail(rule + at);
-        if (animations > 0)
-            now.most_pending = std::max(now.most_pending, animation_ticks_pending());
-        if (!top) return;
-        long open_animations = animations - ended();
-        bool animating = game().anim_step != 0 || Fl::has_timeout(animation_tick, the_board);
-        if (open_animations != (animating ? 1 : 0))
-            fail("hand-overs " + std::to_string(ended()) + " for " + std::to_string(animations) +
-                 " animations" + at);
-    }
-
-    bool run_watched(const std::function<bool()>& until, double guard_seconds) {
-        for (int i = 0; i < guard_seconds * 200 && broken.empty() && !until(); i++) {
-            step_before_turn = game().anim_step;
-            Fl::wait(0.005);
-            observe("a turn of the event loop", true);
-        }
-        return until();
-    }
-
-    void choose_new(bool top = true) {
-        now.irregular = true;
-        main.menu_bar->picked(new_item);
-        observe("Game/New", top);
-    }
-
-    bool finished() { return game().running == 0 && board_idle(); }
-
-    // Every animation that ran undisturbed to its end: the pair on at most its two calls'
-    // ticks, a single move and the final display on one.
-    void check_animations() {
-        done.push_back(now);
-        now = animation{};
-        int pairs = 0, finals = 0;
-        for (size_t i = 0; i < done.size(); i++) {
-            const animation& a = done[i];
-            if (a.irregular) continue;
-            SCOPED_TRACE("animation " + std::to_string(i + 1));
-            if (a.final_display) {
-                finals++;
-                EXPECT_EQ(a.start, 29);
-                EXPECT_EQ(a.calls, 1);
-            } else {
-                pairs += a.calls == 2;
-                EXPECT_LE(a.calls, 2);
-                if (a.calls == 2) {
-                    EXPECT_EQ(a.start, -30) << "Light's start value stands";
-                }
-            }
-            EXPECT_LE(a.most_pending, a.calls);
-        }
-        EXPECT_EQ(finals, 1);
-        EXPECT_GT(pairs, 10);
-    }
-
-    void play_to_the_end() {
-        ASSERT_TRUE(run_watched([this] { return finished(); }, 280)) << broken;
-        EXPECT_EQ(broken, "");
-        EXPECT_EQ(ended(), animations) << "one hand-over per animation";
-        EXPECT_EQ(shown_now(), cells_now());
-        check_animations();
-    }
-};
-
-SelfPlay* SelfPlay::watching = nullptr;
-
-// Whole games to their end: the computer against itself at each level, watched as above, and
-// two people who each press the first legal square in reading order, a line of play with
-// passes in it. Every game ends in the packed display and takes no press after it.
-struct whole_game_case {
-    const char* name;
-    int32_t level;  // of both sides; 0 for two people
-};
-
-void PrintTo(const whole_game_case& c, std::ostream* os) { *os << c.name; }
-
-class WholeGame : public SelfPlay, public ::testing::WithParamInterface<whole_game_case> {
-protected:
-    static int moves_shown;
-    static void count_and_show_status() {
-        moves_shown++;
-        show_status();
-    }
-};
-int WholeGame::moves_shown = 0;
-
-TEST_P(WholeGame, EndsInThePackedDisplayAndTakesNoMorePresses) {
-    const whole_game_case& c = GetParam();
-    if (c.level == 0) {
-        open(0, 0);
-        std::vector<std::string> messages;
-        ASSERT_TRUE(play_first_squares_to_the_end([&] {
-            if (messages.empty() || messages.back() != message()) messages.push_back(message());
-        }));
-        int passes = 0;
-        for (const std::string& m : messages)
-            passes += m == "Light must pass, Dark's move" || m == "Dark must pass, Light's move";
-        EXPECT_GT(passes, 0) << "this line of play was chosen because it has a pass";
-        EXPECT_EQ(message(), "Light player wins!");
-        EXPECT_EQ(cells_text(), FIRST_SQUARES_END);
-        EXPECT_EQ(shown_text(), FIRST_SQUARES_END);
-        EXPECT_EQ(score(), "black:19 white:45");
-    } else {
-        begin(c.level, c.level);
-        game().on_status = count_and_show_status;
-        moves_shown = 0;
-        choose_new();
-        play_to_the_end();
-        EXPECT_EQ(moves_shown, game().discs - 4) << "every move was played once";
-    }
-    ASSERT_EQ(game().running, 0);
-    EXPECT_EQ(game().side, 0);
-    EXPECT_EQ(game().dark_count + game().light_count, game().discs);
-    EXPECT_EQ(final_display_fault(), "");
-
-    auto cells = cells_now();
-    std::string score_before = score(), result = message();
-    int32_t dark = game().dark_count, light = game().light_count;
-    for (int k = 0; k < 64; k++) press_index(reading_square(k));
-    run_until([] { return false; }, 0.05);
-    EXPECT_EQ(cells_now(), cells) << "presses after the end change nothing";
-    EXPECT_EQ(shown_now(), cells);
-    EXPECT_EQ(game().dark_count, dark);
-    EXPECT_EQ(game().light_count, light);
-    EXPECT_EQ(score(), score_before);
-    EXPECT_EQ(message(), result);
-    EXPECT_TRUE(board_idle());
-}
-
-INSTANTIATE_TEST_SUITE_P(Players, WholeGame,
-                         ::testing::Values(whole_game_case{"People", 0},
-                                           whole_game_case{"LevelOne", 1},
-                                           whole_game_case{"LevelTwo", 2},
-                                           whole_game_case{"LevelThree", 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    case_name());
 
 // Game/New again and again in the middle of a self-play game: between ticks, as an animation
 // begins and inside a tick's check; then the last game is played to its end.
@@ -621,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogInATick,
                                            dialog_case{"AboutTwoTicks", true, 3, 3},
                                            dialog_case{"OptionsOneTick", false, 0, 1},
                                            dialog_case{"OptionsTwoTicks", false, 3, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 // The pace on this display: two people play a few moves, every one a single-timeout animation,
 // and each tick is timed at the draw that shows its new step. Prints a figure, asserts no time.

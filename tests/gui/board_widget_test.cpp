@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Strips, BoardDrawing,
                                            strip_case{"FullRgba", 1600, 50, true},
                                            strip_case{"Narrow", 775, 50, false},
                                            strip_case{"Low", 1600, 30, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 // A bad sprite file costs the pictures, never the game: one warning, no disc drawn, and the
 // board plays to the end. What each kind of bad file gives is StripLoader's table.

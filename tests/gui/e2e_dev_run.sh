@@ -30,6 +30,7 @@ built=$(cd "$dir" && find . -path '*/CMakeFiles' -prune -o -type f -print | sort
       *) [ "$(head -c 4 "$f" | od -An -c | tr -d ' ')" != 177ELF ] || echo "$f" ;;
     esac
   done | tr '\n' ' ')
-want="./app/kaltora ./app/libapp_shell.a ./engine/libengine.a ./support/libstandard_fds.a "
+want="./app/kaltora ./app/libapp_shell.a ./bitboard/libbitboard.a ./engine/libengine.a "
+want="$want./support/libchild_process.a ./support/libnotation.a ./support/libstandard_fds.a "
 [ "$built" = "$want" ] || fail "run built: $built (only the game's wanted: $want)"
 echo "ok: ./dev.sh run built only $built"

@@ -16,6 +16,14 @@
 #include "position.h"
 #include "shell.h"
 
+// The test name of a parameterised case: its parameter's `name`.
+struct case_name {
+    template <class Info>
+    std::string operator()(const Info& case_info) const {
+        return case_info.param.name;
+    }
+};
+
 struct rgb8 {
     int r, g, b;
 };

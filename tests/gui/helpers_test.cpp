@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, SameGame,
                                            run_case{"LevelTwoTwoHelpers", 0, 2, 0.05, 0, 2},
                                            run_case{"LevelThreeOneHelper", 0, 3, 0.05, 0, 1},
                                            run_case{"ComputerDarkLevelOne", 1, 0, 0.1, 0, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 // People on both sides: no helper ever starts.
 TEST_F(Helpers, NoneBetweenPeople) {
@@ -591,6 +591,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     w.window->do_callback();
                                     w.close();
                                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
 
 }  // namespace

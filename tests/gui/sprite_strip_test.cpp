@@ -256,6 +256,6 @@ INSTANTIATE_TEST_SUITE_P(Files, StripLoader,
                                                                  link_to("classic1.png.real", p);
                                                              },
                                                              nullptr, 1600, 50}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 }  // namespace

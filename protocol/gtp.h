@@ -2,17 +2,23 @@
 #pragma once
 #include <string>
 
+#include "session.h"
 #include "session_game.h"
 
-class gtp_session {
+class gtp_session : public protocol_session {
 public:
-    explicit gtp_session(session_game& game) : game(game) {}
+    explicit gtp_session(session_game& played) : game(played) {}
+
+    // Far longer than any command; a longer line is refused without being kept whole.
+    size_t longest_line() const override { return 4096; }
+    void respond(const std::string& line, bool too_long, std::string& out, std::string&) override {
+        out = answer(line, too_long);
+    }
 
     // The answer to one line of input as read (its end removed), with the empty line that ends
     // it; empty for a line the protocol skips (blank, or a comment alone). `too_long` says the
     // line was cut, which is refused.
     std::string answer(const std::string& line, bool too_long = false);
-    bool quit = false;  // `quit` was answered
 
 private:
     session_game& game;

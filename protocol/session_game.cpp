@@ -3,11 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 
 #include "board.h"
+#include "child_process.h"
+#include "position.h"
 
 namespace {
 
@@ -19,7 +19,22 @@ void keep_choice(const move_choice& c) { last_choice = c; }
 void session_game::new_game() {
     game.dark_level = game.light_level = 0;  // the session asks for each computer move
     history.clear();
+    pass_owed = false;
     game.new_game();
+}
+
+bool session_game::start_from(const std::string& position, std::string& error, bool reseed) {
+    if (!set_position(game, position, error, reseed)) return false;
+    history.clear();
+    turn_change();
+    return true;
+}
+
+void session_game::turn_change() {
+    int32_t to_move = game.side;
+    game.next_turn();
+    pass_owed = game.running && game.side != to_move;
+    if (pass_owed) history.push_back({to_move, 0});
 }
 
 bool session_game::over() const { return game.running == 0; }
@@ -44,8 +59,7 @@ bool session_game::legal(int32_t square) const {
 
 void session_game::after_move(int32_t mover) {
     history.push_back({mover, square_order[game.discs - 1]});
-    game.next_turn();
-    if (game.running && game.side == mover) history.push_back({opponent(mover), 0});
+    turn_change();
 }
 
 void session_game::person_move(int32_t square) {
@@ -69,31 +83,11 @@ bool session_game::undo() {
     while (k > 0 && history[k - 1].square == 0) k--;
     if (k == 0) return false;
     history.resize(k - 1);
+    pass_owed = false;
     game.undo_move();
     game.running = 1;
     game.sync_cells();
     return true;
-}
-
-std::string vertex_name(int32_t square) {
-    if (square == 0) return "pass";
-    return std::string(1, char('A' + column_of(square))) + char('1' + row_of(square));
-}
-
-int32_t parse_vertex(const std::string& text) {
-    std::string t;
-    for (char c : text) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (t == "pass") return 0;
-    if (t.size() != 2 || t[0] < 'a' || t[0] > 'h' || t[1] < '1' || t[1] > '8') return -1;
-    return square_index(t[0] - 'a', t[1] - '1');
-}
-
-int32_t parse_colour(const std::string& text) {
-    std::string t;
-    for (char c : text) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (t == "black" || t == "b") return DARK;
-    if (t == "white" || t == "w") return LIGHT;
-    return 0;
 }
 
 bool read_input_line(std::string& line, size_t most, bool& too_long) {
@@ -126,38 +120,11 @@ std::string board_picture() {
 }
 
 bool in_child(std::string (*work)(void*), void* data, std::string& out) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return false;
-    }
-    if (pid == 0) {
-        close(fds[0]);
-        std::string text = work(data);
-        for (size_t done = 0; done < text.size();) {
-            ssize_t n = write(fds[1], text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) _exit(1);
-            done += static_cast<size_t>(n);
-        }
-        _exit(0);  // nothing of the parent's buffers or exit handlers runs twice
-    }
-    close(fds[1]);
-    out.clear();
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    int fd;
+    pid_t pid = fork_with_pipe(fd, false);
+    if (pid < 0) return false;
+    if (pid == 0) _exit(write_all(fd, work(data)) ? 0 : 1);  // no buffer or exit handler twice
+    out = read_to_end(fd);
+    int status = wait_child(pid);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -1,13 +1,11 @@
 #include "gtp.h"
 
-#include <cctype>
 #include <cstdio>
 #include <vector>
 
 #include "board.h"
 #include "escape.h"
 #include "position.h"
-#include "tool_commands.h"
 
 namespace {
 
@@ -23,11 +21,6 @@ bool known(const std::string& name) {
     for (const char* c : COMMANDS)
         if (name == c) return true;
     return false;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // The first steps of GTP's input handling: controls other than tab dropped, a comment cut
@@ -119,7 +112,7 @@ std::string gtp_session::run(const std::string& command, const std::vector<std::
     }
     if (command == "list_games") return "Othello";
     if (command == "set_game") {
-        if (args.size() != 1 || lower(args[0]) != "othello") {
+        if (args.size() != 1 || lower_ascii(args[0]) != "othello") {
             ok = false;
             return "unsupported game";
         }
@@ -159,8 +152,12 @@ std::string gtp_session::run(const std::string& command, const std::vector<std::
             ok = false;
             return "cannot score";
         }
-        int32_t d = game.game.dark_count - game.game.light_count;
-        return d > 0 ? "B+" + std::to_string(d) : d < 0 ? "W+" + std::to_string(-d) : "0";
+        // Othello's rules give the empty squares to the winner.
+        int32_t dark = game.game.dark_count, light = game.game.light_count;
+        int32_t empties = 64 - dark - light;
+        if (dark > light) return "B+" + std::to_string(dark + empties - light);
+        if (light > dark) return "W+" + std::to_string(light + empties - dark);
+        return "0";
     }
     if (command == "undo") {
         if (game.undo()) return "";

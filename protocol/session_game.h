@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "choice.h"
+#include "notation.h"
 
 class rev_board;
 
@@ -19,13 +20,17 @@ struct session_move {
 // that the game's earlier searches left. Passes are recorded when the turn change makes them.
 class session_game {
 public:
-    explicit session_game(rev_board& game) : game(game) {}
+    explicit session_game(rev_board& record) : game(record) {}
 
     rev_board& game;
     int32_t level = 1;  // the computer's level, 1-3
     std::vector<session_move> history;
 
     void new_game();  // as Game -> New: the level stays, the random opening is seeded anew
+    // Any other start, in the engine tool's position syntax, followed by the turn change; false
+    // with the reason for a bad position. With `reseed` false the random sequence is left as
+    // it stands, for a check that must leave no trace.
+    bool start_from(const std::string& position, std::string& error, bool reseed = true);
     bool over() const;
     bool to_move(int32_t side) const;  // the game runs and it is that side's turn
     // The side has no move now: the game is over, or the turn change has just passed it.
@@ -39,16 +44,21 @@ public:
     bool undo();
     int32_t moves_of(int32_t side) const;  // legal moves that side would have now
 
-private:
-    void after_move(int32_t mover);
-};
+    // The turn change has passed the side to move and the other program has not yet said so
+    // (NBoard sends every pass back as a move).
+    bool pass_pending() const { return pass_owed; }
+    void pass_taken() { pass_owed = false; }
+    // The pass the turn change made last owed again, for a record that goes on from before the
+    // other program gave it: owed exactly when the last thing the game did was that pass.
+    void pass_owed_again() {
+        pass_owed = !over() && !history.empty() && history.back().square == 0;
+    }
 
-// "D3" for a board index, "pass" for 0: the protocols' spelling.
-std::string vertex_name(int32_t square);
-// A board index from "d3" or "D3", 0 for "pass" in any case, -1 for anything else.
-int32_t parse_vertex(const std::string& text);
-// DARK for black or b, LIGHT for white or w, in any case; 0 for anything else.
-int32_t parse_colour(const std::string& text);
+private:
+    bool pass_owed = false;
+    void after_move(int32_t mover);
+    void turn_change();  // the window's, with the pass it makes recorded
+};
 
 // Reads one line of standard input without its end; a line longer than `most` bytes is read
 // to its end but kept cut, and `too_long` says so. False at end of input.
@@ -57,7 +67,7 @@ bool read_input_line(std::string& line, size_t most, bool& too_long);
 // The board as rows 1-8 under the column letters, * for Dark, O for Light, . empty.
 std::string board_picture();
 
-// Runs `work` in a forked copy of this process and returns what it returned, so a search for
-// an answer that must not change the game (a hint, a regression move) leaves no trace in the
-// engine state or the random sequence. False if the copy could not be made or died.
+// Runs `work` in a forked copy of this process and returns what it returned, so a choice that
+// must not change the game (a regression move, go's random opening move) leaves no trace in
+// the engine state or the random sequence. False if the copy could not be made or died.
 bool in_child(std::string (*work)(void*), void* data, std::string& out);

@@ -12,99 +12,74 @@
 #include "escape.h"
 #include "position.h"
 #include "search.h"
-#include "tool_commands.h"
+#include "search_root.h"
+#include "state.h"
 
 namespace {
 
-const char* const START_SQUARES =
-    "---------------------------OX------XO---------------------------";
-
-const char* level_name(int32_t level) {
-    return level == 1 ? "Level one" : level == 2 ? "Level two" : "Level three";
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // "F5", "f5/1.00/2.5" or "PA": the square, 0 for a pass, -1 if it is none.
 int32_t move_square(const std::string& text) {
-    std::string m = upper(text.substr(0, text.find('/')));
+    std::string m = upper_ascii(text.substr(0, text.find('/')));
     if (m == "PA") return 0;
     if (m == "PASS") return -1;
     return parse_vertex(m) > 0 ? parse_vertex(m) : -1;
 }
 
 // Plays the record's moves from `first` on, as clicks; "" or why the record is no game.
-std::string replay(session_game& g, const ggf_game& record, size_t first, bool& pass_owed) {
+std::string replay(session_game& g, const ggf_game& record, size_t first) {
     for (size_t k = first; k < record.moves.size(); k++) {
         const session_move& m = record.moves[k];
         std::string which = "move " + std::to_string(k + 1) + " ";
         if (m.square == 0) {
             if (!g.passed(m.side) || g.over()) return which + "passes where a move is legal";
-            pass_owed = false;
+            if (!g.pass_pending()) return which + "passes again";
+            g.pass_taken();
             continue;
         }
         if (!g.to_move(m.side)) return which + "is played out of turn";
         if (!g.legal(m.square)) return which + vertex_name(m.square) + " is not legal";
         g.person_move(m.square);
-        pass_owed = !g.history.empty() && g.history.back().square == 0;
     }
     return "";
 }
 
 // Sets up the record's start: the game's own start as Game -> New does, any other as given.
-std::string set_start(session_game& g, const ggf_game& record, bool& pass_owed) {
-    pass_owed = false;
-    if (record.squares == START_SQUARES && record.side == 'X') {
+// For a check, `reseed` false leaves the random sequence alone.
+std::string set_start(session_game& g, const ggf_game& record, bool reseed = true) {
+    if (reseed && record.squares == START_SQUARES && record.side == 'X') {
         g.new_game();
         return "";
     }
     std::string error;
-    if (!set_position(g.game, record.squares + " " + record.side, error)) return error;
-    g.history.clear();
-    int32_t first = g.game.side;
-    g.game.next_turn();
-    if (g.game.running && g.game.side != first) {
-        g.history.push_back({first, 0});
-        pass_owed = true;
-    }
-    return "";
+    g.start_from(record.squares + " " + record.side, error, reseed);
+    return error;
 }
 
-struct replay_job {
-    session_game* game;
-    const ggf_game* record;
-};
-
-std::string replay_in_child(void* data) {
-    replay_job& job = *static_cast<replay_job*>(data);
-    bool owed;
-    std::string error = set_start(*job.game, *job.record, owed);
-    return error.empty() ? replay(*job.game, *job.record, 0, owed) : error;
+// "" if the record is a legal game, else why not: played through on a copy of the session's
+// game (its own history, the same record and arrays), which are then put back as they were,
+// so no fork is needed and nothing is left.
+std::string check_record(const session_game& g, const ggf_game& record) {
+    engine_snapshot before = engine_snapshot::take(g.game);
+    session_game trial = g;
+    std::string error = set_start(trial, record, false);
+    if (error.empty()) error = replay(trial, record, 0);
+    before.restore(g.game);
+    return error;
 }
-
-struct hint_job {
-    session_game* game;
-    int count;
-};
 
 // One line per move, the best first: each move searched as the level would search the
-// position, one ply less below it.
-std::string hints_in_child(void* data) {
-    hint_job& job = *static_cast<hint_job*>(data);
-    rev_board& g = job.game->game;
-    search_plan plan = plan_for(job.game->level, 64 - g.discs);
-    if (plan.mode == 0) plan = plan_for(job.game->level, 56);
+// position, one ply less below it. The searches leave the state as they found it but for the
+// order of the squares and the counters, which the caller puts back.
+std::string hints(session_game& session, int count) {
+    rev_board& g = session.game;
+    search_plan plan = plan_for(session.level, 64 - g.discs);
+    if (plan.mode == 0) plan = plan_for(session.level, 56);
     int32_t moves[64];
     int32_t n = list_moves(g, moves);
     std::vector<std::pair<int32_t, int32_t>> scored;  // value, square
     for (int32_t k = 0; k < n; k++) {
         g.make_move(moves[k]);
-        search_mode = plan.mode;
-        move_stack[0].square = -1;
-        int32_t value = -g.search(plan.depth - 1, -plan.beta, -plan.alpha);
+        int32_t value = -search_from_root(g, plan.mode, plan.depth - 1, -plan.beta, -plan.alpha);
         g.undo_move();
         scored.push_back({value, moves[k]});
     }
@@ -116,10 +91,53 @@ std::string hints_in_child(void* data) {
                         : plan.mode == MODE_WLD ? "100%W"
                                                 : std::to_string(plan.depth);
     std::string out;
-    for (size_t k = 0; k < scored.size() && static_cast<int>(k) < job.count; k++)
+    for (size_t k = 0; k < scored.size() && static_cast<int>(k) < count; k++)
         out += "search " + vertex_name(scored[k].second) + " " + std::to_string(scored[k].first) +
                " 0 " + depth + "\n";
     return out;
+}
+
+// What `go` answers, from the choice: the stats line and the move with its eval and time.
+std::string go_lines(const move_choice& c) {
+    char tail[64];
+    if (c.mode == MODE_EXACT)
+        std::snprintf(tail, sizeof tail, "/%d/%.3f", c.value, c.ms / 1000);
+    else
+        std::snprintf(tail, sizeof tail, "//%.3f", c.ms / 1000);
+    char stats[64];
+    std::snprintf(stats, sizeof stats, "nodestats %llu %.3f\n",
+                  static_cast<unsigned long long>(c.nodes), c.ms / 1000);
+    return stats + ("=== " + vertex_name(c.square) + tail + "\n");
+}
+
+struct random_job {
+    session_game* game;
+};
+
+// The random opening's choice, made in a copy of the process so that the random sequence
+// is not drawn from: the square, then go's lines.
+std::string random_choice_in_child(void* data) {
+    session_game& g = *static_cast<random_job*>(data)->game;
+    move_choice c = choose_move(g.game, g.level);
+    return std::to_string(c.square) + "\n" + go_lines(c);
+}
+
+// `set depth`'s argument: digits with an optional sign, however many, as a depth for
+// level_for_depth (a long one cut to 64, a negative one -1); false for no number.
+bool depth_of(const std::string& word, int32_t& depth) {
+    size_t digits = word.size() > 0 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    if (digits == word.size() || word.find_first_not_of("0123456789", digits) != std::string::npos)
+        return false;
+    size_t first = word.find_first_not_of('0', digits);
+    if (first == std::string::npos) {
+        depth = 0;
+    } else if (word[0] == '-') {
+        depth = -1;
+    } else {
+        long value;
+        depth = take_number(word.substr(first), 0, 64, value) ? static_cast<int32_t>(value) : 64;
+    }
+    return true;
 }
 
 }  // namespace
@@ -179,8 +197,8 @@ bool parse_ggf(const std::string& text, ggf_game& game, std::string& error) {
     return board_seen;
 }
 
-nboard_session::nboard_session(session_game& game)
-    : game(game), history_start(std::string(START_SQUARES) + 'X') {}
+nboard_session::nboard_session(session_game& played)
+    : game(played), history_start(std::string(START_SQUARES) + 'X') {}
 
 std::string nboard_session::me() const { return std::string("Kaltora ") + level_name(game.level); }
 
@@ -191,9 +209,7 @@ void nboard_session::set_game(const std::string& ggf, std::string& err) {
         err += "kaltora-engine: set game refused, the last game kept: " + error + "\n";
         return;
     }
-    replay_job job{&game, &record};
-    std::string found;
-    if (!in_child(replay_in_child, &job, found)) found = "cannot check the record now";
+    std::string found = check_record(game, record);
     if (!found.empty()) {
         err += "kaltora-engine: set game refused, the last game kept: " + found + "\n";
         return;
@@ -212,18 +228,75 @@ void nboard_session::set_game(const std::string& ggf, std::string& err) {
         real++;
     }
     if (!same_start || real < played.size()) {
-        set_start(game, record, pass_owed);
+        set_start(game, record);
         history_start = record.squares + record.side;
         k = 0;
+    } else {
+        // Whether a pass is owed follows from the record alone, not from what the session
+        // was told before: the record goes on from its last real move as it stands here.
+        game.pass_owed_again();
     }
-    replay(game, record, k, pass_owed);
+    replay(game, record, k);
+}
+
+bool nboard_session::go_still_holds() const {
+    if (!last_go.held || last_go.level != game.level || last_go.pass_owed != game.pass_pending() ||
+        last_go.history.size() != game.history.size())
+        return false;
+    for (size_t k = 0; k < game.history.size(); k++)
+        if (last_go.history[k].side != game.history[k].side ||
+            last_go.history[k].square != game.history[k].square)
+            return false;
+    return first_difference(engine_snapshot::take(game.game), last_go.before) == "";
+}
+
+std::string nboard_session::go() {
+    if (go_still_holds()) return last_go.lines;
+    last_go.held = false;
+    last_go.before = engine_snapshot::take(game.game);
+    last_go.history = game.history;
+    last_go.level = game.level;
+    last_go.pass_owed = game.pass_pending();
+    // The random opening draws from the random sequence, which no snapshot holds: it chooses
+    // in a copy of the process, and the move that plays its answer draws as the window does.
+    // Without a copy it chooses here, and that draw stands for the move's.
+    std::string text;
+    random_job job{&game};
+    if (plan_for(game.level, 64 - game.game.discs).mode == 0 &&
+        in_child(random_choice_in_child, &job, text) && text.find('\n') != std::string::npos) {
+        last_go.square = std::atoi(text.c_str());
+        last_go.lines = text.substr(text.find('\n') + 1);
+        last_go.searched = false;
+    } else {
+        // A search leaves the order of the squares changed; the state it leaves is kept for
+        // the move that plays its answer, and the game is put back as it was.
+        move_choice c = choose_move(game.game, game.level);
+        last_go.after = engine_snapshot::take(game.game);
+        last_go.before.restore(game.game);
+        last_go.square = c.square;
+        last_go.lines = go_lines(c);
+        last_go.searched = true;
+    }
+    last_go.held = true;
+    return last_go.lines;
 }
 
 void nboard_session::move(const std::string& text, std::string& err) {
     int32_t square = move_square(text);
+    if (square > 0 && square == last_go.square && go_still_holds()) {
+        // The answer to the last go, played as the window's computer plays its choice.
+        last_go.held = false;
+        if (last_go.searched) {
+            last_go.after.restore(game.game);
+            game.person_move(square);
+        } else {
+            game.computer_move();
+        }
+        return;
+    }
     if (square == 0) {
-        if (pass_owed) {
-            pass_owed = false;
+        if (game.pass_pending()) {
+            game.pass_taken();
             return;
         }
         if (!game.over()) err += "kaltora-engine: move PA refused: the side to move can move\n";
@@ -234,7 +307,14 @@ void nboard_session::move(const std::string& text, std::string& err) {
         return;
     }
     game.person_move(square);
-    pass_owed = game.history.back().square == 0;
+}
+
+void nboard_session::respond(const std::string& line, bool too_long, std::string& out,
+                             std::string& err) {
+    if (too_long)
+        err = "kaltora-engine: a line too long ignored\n";
+    else
+        take(line, out, err);
 }
 
 void nboard_session::take(const std::string& line, std::string& out, std::string& err) {
@@ -248,11 +328,15 @@ void nboard_session::take(const std::string& line, std::string& out, std::string
         std::string what;
         in >> what;
         if (what == "depth") {
-            long depth = 0;
-            if (in >> depth && depth > 0) {
-                // Level L searches 7 - L plies in the midgame.
-                game.level = depth >= 6 ? 1 : depth == 5 ? 2 : 3;
+            std::string word;
+            in >> word;
+            int32_t depth;
+            if (depth_of(word, depth)) {
+                game.level = level_for_depth(depth);
                 out += "set myname " + me() + "\n";
+            } else {
+                err += "kaltora-engine: set depth refused: " + quoted(word) +
+                       " is no number of moves\n";
             }
         } else if (what == "game") {
             std::string rest;
@@ -266,31 +350,16 @@ void nboard_session::take(const std::string& line, std::string& out, std::string
         move(command, err);  // the first version sends a bare move
     } else if (command == "go") {
         out += "status " + me() + " is thinking\n";
-        std::string reply;
-        if (pass_owed || game.over()) {
-            reply = "PA";
-        } else {
-            move_choice c = choose_move(game.game, game.level);
-            char tail[64];
-            if (c.mode == MODE_EXACT)
-                std::snprintf(tail, sizeof tail, "/%d/%.3f", c.value, c.ms / 1000);
-            else
-                std::snprintf(tail, sizeof tail, "//%.3f", c.ms / 1000);
-            char stats[64];
-            std::snprintf(stats, sizeof stats, "nodestats %llu %.3f\n",
-                          static_cast<unsigned long long>(c.nodes), c.ms / 1000);
-            out += stats;
-            reply = vertex_name(c.square) + tail;
-        }
-        out += "=== " + reply + "\nstatus " + me() + " is waiting\n";
+        out += game.pass_pending() || game.over() ? "=== PA\n" : go();
+        out += "status " + me() + " is waiting\n";
     } else if (command == "hint") {
         long count = 1;
         in >> count;
         out += "status " + me() + " is thinking\n";
-        if (!pass_owed && !game.over() && count > 0) {
-            hint_job job{&game, static_cast<int>(std::min(count, 64L))};
-            std::string lines;
-            if (in_child(hints_in_child, &job, lines)) out += lines;
+        if (!game.pass_pending() && !game.over() && count > 0) {
+            engine_snapshot before = engine_snapshot::take(game.game);
+            out += hints(game, static_cast<int>(std::min(count, 64L)));
+            before.restore(game.game);
         }
         out += "status " + me() + " is waiting\n";
     } else if (command == "ping") {

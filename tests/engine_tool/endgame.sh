@@ -1,19 +1,11 @@
 #!/usr/bin/env bash
 # kaltora-engine endgame as a user runs it: FFO #40-#45 solved right, the output's form, and
 # one-line errors with status 2 for bad input.
-# Usage: endgame_cli_test.sh TOOL
-set -u
-tool=$1
-data=$(cd "$(dirname "$0")/data" && pwd)
-failures=0
-check() { # name expected actual
-    if [ "$2" != "$3" ]; then
-        echo "FAIL $1: expected '$2', got '$3'"
-        failures=$((failures + 1))
-    fi
-}
+# Usage: endgame.sh TOOL
+source "$(dirname "$0")/checks.sh"
+data=$tree/tests/data
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+trap 'rm -rf "$tmp" "$err_file"' EXIT
 
 # FFO #40-#45: each value, and a move among the best (two threads, as on a small CI machine).
 out=$("$tool" endgame --threads 2 --file "$data/ffo40-45.txt" 2>/dev/null)
@@ -49,40 +41,35 @@ check "a finished game, its empty square to the winner" "move none value -60 pv"
     "$("$tool" endgame XXXXXXXXXXXXXXXXXXXXXXXXXXXXOXXXXXXOXXXXXXXXXXXXXXXXXXXXXXXXXXX- O | awk 'NR == 1 {$5 = $6 = $7 = $8 = ""; print}' | sed 's/ *$//' | tr -s ' ')"
 
 # Every rejected input: status 2, one line on stderr naming the fault, nothing on stdout.
-reject() { # pattern args...
-    local pattern=$1 out status
+refused() { # pattern args...: refused, with a line matching the pattern
+    local pattern=$1
     shift
-    out=$("$tool" "$@" 2>"$tmp/err")
-    status=$?
+    reject "$@"
     local name="$*"
-    name=${name:0:70}
-    check "status for: $name" 2 "$status"
-    check "one error line for: $name" 1 "$(wc -l <"$tmp/err")"
-    check "no output for: $name" "" "$out"
-    check "the line for: $name" yes "$(grep -qE -- "^kaltora-engine: $pattern" "$tmp/err" && echo yes || echo no)"
+    check "the line for: ${name:0:70}" yes "$(grep -qE -- "^kaltora-engine: $pattern" <<<"$err" && echo yes || echo no)"
 }
 printf '# a comment\n\n%s\n%s\n' "$ffo40" "$(sed 's/X$/Y/' <<<"$ffo40")" >"$tmp/bad-side"
 printf '%s\nnonsense\n' "$ffo40" >"$tmp/bad-line"
 printf '# nothing but comments\n\n' >"$tmp/empty"
-reject "endgame needs a POSITION" endgame
-reject "endgame needs a POSITION" endgame --threads 2
-reject ".*bad-side' line 4: side to move must be X or O, got 'Y'" endgame --file "$tmp/bad-side"
-reject ".*bad-line' line 2: position 'nonsense' must be 64 squares" endgame --file "$tmp/bad-line"
-reject ".*empty' holds no position" endgame --file "$tmp/empty"
-reject "cannot read '.*missing'" endgame --file "$tmp/missing"
-reject "cannot read '.*'" endgame --file "$tmp"
-reject "--file needs a FILE" endgame --file
-reject "--file takes one FILE and no POSITION" endgame --file "$data/ffo40-45.txt" start
-reject "position 'start-' must be 64 squares" endgame start start-
-reject "square a1 holds 'Q'" endgame "Q${ffo40:1}"
+refused "endgame needs a POSITION" endgame
+refused "endgame needs a POSITION" endgame --threads 2
+refused ".*bad-side' line 4: side to move must be X or O, got 'Y'" endgame --file "$tmp/bad-side"
+refused ".*bad-line' line 2: position 'nonsense' must be 64 squares" endgame --file "$tmp/bad-line"
+refused ".*empty' holds no position" endgame --file "$tmp/empty"
+refused "cannot read '.*missing'" endgame --file "$tmp/missing"
+refused "cannot read '.*'" endgame --file "$tmp"
+refused "--file needs a FILE" endgame --file
+refused "--file takes one FILE and no POSITION" endgame --file "$data/ffo40-45.txt" start
+refused "position 'start-' must be 64 squares" endgame start start-
+refused "square a1 holds 'Q'" endgame "Q${ffo40:1}"
 # the second of two positions is bad: nothing is solved
-reject "centre square d4 is empty" endgame "$ffo40" ----------------------------X------XO--------------------------- X
-reject "bad option '--threads 0': --threads takes a number from 1 to 1024" endgame start --threads 0
-reject "bad option '--hash 0'" endgame start --hash 0
-reject "cannot allocate a table of 1000000000 MB" endgame start --hash 1000000000
-reject "--wld given twice" endgame start --wld --wld
-reject "unknown option '--depth'" endgame start --depth 3
-reject "unknown build 'avx3'" endgame start --build avx3
+refused "centre square d4 is empty" endgame "$ffo40" ----------------------------X------XO--------------------------- X
+refused "bad option '--threads 0': --threads takes a number from 1 to 1024" endgame start --threads 0
+refused "bad option '--hash 0'" endgame start --hash 0
+refused "cannot allocate a table of 1000000000 MB" endgame start --hash 1000000000
+refused "--wld given twice" endgame start --wld --wld
+refused "unknown option '--depth'" endgame start --depth 3
+refused "unknown build 'avx3'" endgame start --build avx3
 
 # Ctrl-C: the solve stops soon, says where, and the status tells it was interrupted.
 ffo45=$(sed -n '8p' "$data/ffo40-45.txt" | cut -d' ' -f1,2)
@@ -96,8 +83,4 @@ check "Ctrl-C's line" yes "$(grep -qx 'kaltora-engine: endgame interrupted at po
 check "the position solved before Ctrl-C" "move a2 value 38" "$(head -1 "$tmp/out" | cut -d' ' -f1-4)"
 check "the total of what was solved" "total positions 1" "$(tail -1 "$tmp/out" | cut -d' ' -f1-3)"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failures"
-    exit 1
-fi
-echo "endgame: every check passed"
+finish endgame
