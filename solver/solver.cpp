@@ -60,12 +60,6 @@ std::string move_name(int square) {
     return std::string(1, char('a' + square % 8)) + char('1' + square / 8);
 }
 
-std::vector<std::string> compiled_builds() {
-    std::vector<std::string> names;
-    for (const bb::compiled_build& b : bb::compiled_builds()) names.push_back(b.name);
-    return names;
-}
-
 namespace {
 
 const core* core_named(const std::string& name) {
@@ -261,12 +255,12 @@ result endgame_solver::solve(const position& pos, bool wld, scoring how, const i
     static const int no_stop = 0;
     if (!stop) stop = &no_stop;
     const bool to_winner = how == scoring::empties_to_winner;
-    // A fresh date for every solve: each position's figures are its own.
+    // A fresh date for every solve: each position's figures are its own, and no entry of one
+    // scoring serves the other.
     if (++tt->date == 0) {
         std::memset(tt->words, 0, tt->buckets * 64);
         tt->date = 1;
     }
-    tt->empties_to_winner = to_winner;
     pool->prepare(stop, to_winner);
     worker w;
     w.tt = tt.get();
