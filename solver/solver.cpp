@@ -2,6 +2,8 @@
 // value down, then the move and the line that reach it.
 #include "solver.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -236,6 +238,14 @@ bool endgame_solver::configure(int threads, uint64_t hash_mb, const std::string&
     uint64_t bytes = hash_mb << 20, buckets = 1;
     if (hash_mb == 0 || hash_mb > (uint64_t(1) << 40)) {
         error = "cannot have a table of " + std::to_string(hash_mb) + " MB";
+        return false;
+    }
+    // More than the machine's memory is refused before asking for it: a sanitizer's allocator
+    // would end the program on such a request.
+    long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && page > 0 && bytes > uint64_t(pages) * uint64_t(page)) {
+        error = "cannot allocate a table of " + std::to_string(hash_mb) + " MB: the machine has " +
+                std::to_string(uint64_t(pages) * uint64_t(page) >> 20) + " MB";
         return false;
     }
     while (buckets * 2 * 64 <= bytes) buckets *= 2;
