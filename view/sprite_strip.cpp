@@ -1,14 +1,12 @@
 #include "sprite_strip.h"
 
 #include <FL/Fl_PNG_Image.H>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "small_file.h"
 
 namespace {
 
@@ -34,7 +32,7 @@ void warn_if_unusable(Fl_Image* image) {
 // allocate the declared size before finding the data missing, and aborts when that fails.
 constexpr long long MAX_STRIP_PIXELS = 1LL << 24;
 // The real strip is under 100 kB; a file far larger is not one to read into memory.
-constexpr off_t MAX_STRIP_BYTES = 1 << 26;
+constexpr long long MAX_STRIP_BYTES = 1 << 26;
 
 Fl_Image* no_strip(const char* why) {
     std::fprintf(stderr, "kaltora: cannot read %s (%s); the discs cannot be drawn\n", SPRITE_FILE,
@@ -42,34 +40,11 @@ Fl_Image* no_strip(const char* why) {
     return new Fl_RGB_Image(nullptr, 0, 0);
 }
 
-// The whole file, read through one descriptor opened without blocking, so that a FIFO or a
-// device can neither stall start-up nor reach the PNG reader; empty with `why` set otherwise.
+// The whole file, read without blocking, so that a FIFO or a device can neither stall start-up
+// nor reach the PNG reader; empty with `why` set otherwise.
 std::string read_strip_file(const char*& why) {
-    int fd = open(SPRITE_FILE, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        why = "missing or unreadable";
-        return "";
-    }
-    struct stat st;
     std::string bytes;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "not a regular file";
-    } else if (st.st_size > MAX_STRIP_BYTES) {
-        why = "far too large a file";
-    } else {
-        bytes.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            ssize_t n = read(fd, &bytes[got], bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-        if (bytes.empty()) why = "empty or unreadable";
-    }
-    close(fd);
-    if (why != nullptr) bytes.clear();
+    why = read_small_file(SPRITE_FILE, MAX_STRIP_BYTES, bytes);
     return bytes;
 }
 

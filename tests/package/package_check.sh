@@ -15,7 +15,8 @@ r=$work/root
 for f in usr/games/kaltora usr/games/kaltora-engine usr/libexec/kaltora/kaltora; do
   [ -f "$r/$f" ] && [ -x "$r/$f" ] || fail "no program $f"
 done
-for f in usr/share/games/kaltora/img/classic1.png usr/share/applications/kaltora.desktop \
+for f in usr/share/games/kaltora/img/classic1.png usr/share/games/kaltora/weights/patterns.kpw \
+  usr/share/applications/kaltora.desktop \
   usr/share/man/man6/kaltora.6.gz \
   usr/share/man/man6/kaltora-engine.6.gz usr/share/metainfo/org.example.kaltora.metainfo.xml \
   usr/share/doc/kaltora/copyright; do
@@ -24,6 +25,8 @@ done
 [ -z "$(ls -A "$r/usr/bin" 2>/dev/null)" ] || fail "a game's commands belong in /usr/games"
 cmp -s "$r/usr/share/games/kaltora/img/classic1.png" "$src/img/classic1.png" ||
   fail "the packaged strip is not img/classic1.png"
+cmp -s "$r/usr/share/games/kaltora/weights/patterns.kpw" "$src/pattern/patterns.kpw" ||
+  fail "the packaged weights are not pattern/patterns.kpw"
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libfltk1.3' <<<"$depends" || fail "Depends misses FLTK: $depends"
 echo "ok: layout of a game; Depends: $depends"

@@ -1,0 +1,152 @@
+#include "generate.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "board.h"
+#include "choice.h"
+#include "state.h"
+
+namespace {
+
+void no_message(const char*) {}
+void nothing() {}
+
+uint64_t game_seed(uint64_t seed, uint32_t game) {
+    rng r(seed);
+    return r.next() ^ (static_cast<uint64_t>(game) * 0xd1342543de82ef95ULL);
+}
+
+void read_position(const rev_board& g, uint64_t& own, uint64_t& other) {
+    own = other = 0;
+    for (int k = 0; k < 64; k++) {
+        int32_t v = board[reading_square(k)];
+        if (v == g.side) own |= 1ULL << k;
+        if (v == opponent(g.side)) other |= 1ULL << k;
+    }
+}
+
+}  // namespace
+
+std::vector<sample> play_game(uint64_t seed, uint32_t game, int fewest_random, int most_random,
+                              const labeller& labels) {
+    rng r(game_seed(seed, game));
+    // The search breaks ties by the order the engine keeps its squares in, which a game
+    // changes; each game starts from the program's start, so it is the same in any worker.
+    reset_engine_state();
+    rev_board g;
+    g.on_message = no_message;
+    g.on_status = nothing;
+    g.on_animate = nothing;
+    g.dark_level = g.light_level = 0;
+    g.new_game();
+    // Short openings more often than long ones, so the early stages have positions too.
+    const double u = r.uniform();
+    const int random_plies =
+        fewest_random + static_cast<int>((most_random - fewest_random + 1) * u * u);
+    std::vector<sample> kept;
+    std::vector<int32_t> movers;
+    while (g.running) {
+        g.next_turn();
+        if (!g.running) break;
+        int32_t square;
+        if (g.discs - 4 < random_plies) {
+            int32_t moves[64];
+            int32_t n = list_moves(g, moves);
+            square = moves[r.below(static_cast<uint32_t>(n))];
+        } else {
+            sample s;
+            read_position(g, s.own, s.other);
+            s.game = game;
+            s.exact = 64 - g.discs <= 16 ? 1 : 0;  // Level one plays exactly from here on
+            kept.push_back(s);
+            movers.push_back(g.side);
+            square = choose_move(g, 1).square;
+            if (square <= 0) break;
+        }
+        g.play(column_of(square), row_of(square));
+    }
+    // The empty squares of a finished game go to its winner.
+    int d = g.dark_count - g.light_count, empty = 64 - g.dark_count - g.light_count;
+    d += d > 0 ? empty : d < 0 ? -empty : 0;
+    for (size_t k = 0; k < kept.size(); k++)
+        kept[k].label = static_cast<int8_t>(movers[k] == DARK ? d : -d);
+    if (!labels.exact_value) return kept;
+    // Exact values at the end, the first of them backed up to the positions before it.
+    bool backed = false;
+    for (size_t k = kept.size(); k-- > 0;) {
+        sample& s = kept[k];
+        int v = 0, empties = 64 - __builtin_popcountll(s.own | s.other);
+        if (empties <= labels.exact_empties && labels.exact_value(s.own, s.other, v)) {
+            s.label = static_cast<int8_t>(v);
+            s.exact = 1;
+            backed = true;
+            d = movers[k] == DARK ? v : -v;  // for Dark, to back up
+        } else if (backed) {
+            s.label = static_cast<int8_t>(movers[k] == DARK ? d : -d);
+            s.exact = 0;
+        }
+    }
+    return kept;
+}
+
+bool generate(const generate_options& o, std::vector<sample>& out, std::string& error,
+              FILE* progress) {
+    const int jobs = std::max(1, o.jobs);
+    std::vector<pid_t> workers;
+    auto part = [&](int j) { return o.scratch + ".part" + std::to_string(j); };
+    for (int j = 0; j < jobs; j++) {
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        if (pid < 0) {
+            error = "cannot start a worker process";
+            break;
+        }
+        if (pid == 0) {
+            std::string bytes;
+            for (long k = j; k < o.games; k += jobs) {
+                append_records(bytes, play_game(o.seed, static_cast<uint32_t>(k), o.fewest_random,
+                                                o.most_random, o.labels));
+                if (j == 0 && progress != nullptr && (k / jobs + 1) % 500 == 0)
+                    std::fprintf(progress, "generate: about %ld of %ld games\n", k + 1, o.games);
+            }
+            FILE* f = std::fopen(part(j).c_str(), "wb");
+            bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+            if (f != nullptr && std::fclose(f) != 0) ok = false;
+            std::_Exit(ok ? 0 : 1);
+        }
+        workers.push_back(pid);
+    }
+    bool ok = error.empty();
+    for (size_t j = 0; j < workers.size(); j++) {
+        int status = 0;
+        while (waitpid(workers[j], &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ok = false;
+            if (error.empty()) error = "worker " + std::to_string(j) + " failed";
+        }
+    }
+    out.clear();
+    for (size_t j = 0; ok && j < workers.size(); j++) {
+        std::string bytes;
+        FILE* f = std::fopen(part(static_cast<int>(j)).c_str(), "rb");
+        char buf[1 << 16];
+        size_t n;
+        while (f != nullptr && (n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+        if (f == nullptr || !parse_records(bytes, out)) {
+            ok = false;
+            error = "cannot read the part " + part(static_cast<int>(j));
+        }
+        if (f != nullptr) std::fclose(f);
+    }
+    for (size_t j = 0; j < workers.size(); j++) std::remove(part(static_cast<int>(j)).c_str());
+    // Game order, whatever the number of workers.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const sample& a, const sample& b) { return a.game < b.game; });
+    return ok;
+}
