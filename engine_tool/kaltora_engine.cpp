@@ -27,6 +27,15 @@ const char* USAGE =
     "  solve POSITION [--level L] [--max-nodes N] [--build B]\n"
     "                           the computer's choice there, not played; a search past N\n"
     "                           nodes stops with status 3 and no move\n"
+    "  endgame POSITION... | --file FILE [--wld] [--threads N] [--hash MB] [--build B]\n"
+    "                           the exact value of each position by the endgame solver,\n"
+    "                           the empty squares going to the winner: the best move, the\n"
+    "                           value, nodes, seconds and line, then the total\n"
+    "    --file FILE            the positions of FILE, one a line (blank lines and lines\n"
+    "                           starting with # skipped, columns after the side ignored)\n"
+    "    --wld                  win (1), draw (0) or loss (-1) only\n"
+    "    --threads N            N threads, 1 to 1024 (the processor's cores by default)\n"
+    "    --hash MB              a table of MB megabytes, 128 by default\n"
     "  eval POSITION            evaluate, frontier, weights and moves for the side to move\n"
     "  bench [--build B]        fixed workload: the build, nodes, seconds, nodes per second\n"
     "    --build B              the search's build B (generic, avx2, avx512) if this\n"
@@ -58,9 +67,9 @@ const char* USAGE =
     "it stands. An option is given once at most; --seed and --seeds exclude each other, and\n"
     "--mixed excludes --dark and --light.\n"
     "Exit status: 0 done; 1 output could not be written, --check found a fault, or a match\n"
-    "game failed or could not start; 2 bad input; 3 solve stopped at --max-nodes. A reader\n"
-    "that has gone ends the tool by SIGPIPE, as any command in a pipe, unless SIGPIPE is\n"
-    "ignored: then the status is 1.\n";
+    "game failed or could not start; 2 bad input; 3 solve stopped at --max-nodes; 130\n"
+    "endgame stopped by Ctrl-C (SIGINT). A reader that has gone ends the tool by SIGPIPE, as\n"
+    "any command in a pipe, unless SIGPIPE is ignored: then the status is 1.\n";
 
 }  // namespace
 
@@ -84,5 +93,6 @@ int run_tool(std::vector<std::string> args) {
     if (command == "gtp") return cmd_gtp(args);
     if (command == "nboard") return cmd_nboard(args);
     if (command == "match") return cmd_match(args);
+    if (command == "endgame") return cmd_endgame(args);
     return refuse("unknown command " + quoted(command) + "; try --help");
 }

@@ -80,3 +80,4 @@ int cmd_nboard(std::vector<std::string> args);
 int cmd_play(std::vector<std::string> args);
 int cmd_bench(std::vector<std::string> args);
 int cmd_match(std::vector<std::string> args);
+int cmd_endgame(std::vector<std::string> args);

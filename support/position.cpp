@@ -7,15 +7,15 @@
 #include "notation.h"
 #include "search.h"
 
-bool set_position(rev_board& game, const std::string& text, std::string& error, bool reseed) {
+bool read_position(const std::string& text, std::string& squares, std::string& error) {
     std::vector<text_char> chars = characters(text == "start" ? START_POSITION : text);
     // The side is the last character; one space may stand between it and the squares.
     size_t n = chars.size();
     bool spaced = n >= 2 && chars[n - 2].bytes == " ";
-    size_t squares = n == 0 ? 0 : spaced ? n - 2 : n - 1;
-    if (squares != 64) {
+    size_t count = n == 0 ? 0 : spaced ? n - 2 : n - 1;
+    if (count != 64) {
         error = "position " + quoted(text) + " must be 64 squares and the side to move, got " +
-                (spaced ? std::to_string(squares) + " squares, a space and the side"
+                (spaced ? std::to_string(count) + " squares, a space and the side"
                         : std::to_string(n) + " characters");
         return false;
     }
@@ -40,6 +40,13 @@ bool set_position(rev_board& game, const std::string& text, std::string& error, 
             return false;
         }
     }
+    squares = t;
+    return true;
+}
+
+bool set_position(rev_board& game, const std::string& text, std::string& error, bool reseed) {
+    std::string t;
+    if (!read_position(text, t, error)) return false;
     // new_game lays the frame and clears the stacks; no computer may move in it.
     if (reseed) {
         int32_t dark_level = game.dark_level, light_level = game.light_level;

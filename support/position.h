@@ -6,6 +6,10 @@
 
 class rev_board;
 
+// Reads a position in that syntax without touching the engine: `squares` gets the 64 squares
+// and the side, 65 characters; on a bad position false with a one-line reason in `error`.
+bool read_position(const std::string& text, std::string& squares, std::string& error);
+
 // Sets up `game` and the engine arrays from text; on a bad position returns false and
 // leaves a one-line reason in `error`. It starts as new_game does, which seeds the random
 // sequence anew; with `reseed` false the sequence is left as it stands, for a check that must

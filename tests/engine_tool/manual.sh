@@ -7,7 +7,7 @@ source "$(dirname "$0")/checks.sh"
 help=$("$tool" --help)
 check "help's status" 0 $?
 manual=$(sed 's/\\-/-/g' "$docs/kaltora-engine.6")
-for word in perft play solve eval bench gtp nboard match --dark --light --mixed --games --seed --seeds --stats \
+for word in perft play solve endgame eval bench gtp nboard match --wld --threads --hash --file --dark --light --mixed --games --seed --seeds --stats \
     --check --level --max-nodes --build --openings --jobs --timeout --dir --list --help --version; do
     for text in help manual; do
         check "$text names $word" yes \
