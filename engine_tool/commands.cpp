@@ -158,12 +158,26 @@ int run_session(protocol_session& session) {
 // fixes the seed of every new game.
 template <class session_type>
 int cmd_session(std::vector<std::string> args) {
+    std::string weights;
+    if (int status = take_weights_option(args, weights)) return status;
     tool_options options;
     options.number("--level", 1, 3).number("--seed", 1, MOST_SEED);
+    declare_strong_options(options);
     if (int status = options.take(args)) return status;
+    strong_setup setup;
+    if (int status = read_strong_options(options, weights, setup)) return status;
     if (int status = unwritable_output()) return status;
     session_game game(tool_game());
     game.level = static_cast<int32_t>(options.value("--level", 1));
+    strong::player player;
+    if (setup.on) {
+        if (int status = start_strong(setup, player)) return status;
+        game.strong = &player;
+        for (strong::game_clock& c : game.clocks) {
+            c.move_ms = setup.move_ms;
+            c.move_ms_given = setup.move_ms_given;
+        }
+    }
     if (options.given("--seed")) {
         seed_fixed = true;
         fixed_seed = static_cast<unsigned>(options.value("--seed", 1));

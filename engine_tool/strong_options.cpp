@@ -3,7 +3,6 @@
 
 #include <thread>
 
-#include "board.h"
 #include "escape.h"
 #include "tool_commands.h"
 
@@ -53,20 +52,6 @@ int start_strong(const strong_setup& setup, strong::player& player) {
     if (!player.configure(setup.threads, setup.hash_mb, setup.weights, error))
         return refuse("--strong refused: " + error);
     return 0;
-}
-
-solver::position strong_position(const rev_board& game) {
-    solver::position pos;
-    uint64_t dark = 0, light = 0;
-    for (int b = 0; b < 64; b++) {
-        int32_t v = board[strong::board_index_of_bit(b)];
-        if (v == DARK) dark |= uint64_t(1) << b;
-        if (v == LIGHT) light |= uint64_t(1) << b;
-    }
-    pos.dark_to_move = game.side != LIGHT;
-    pos.player = pos.dark_to_move ? dark : light;
-    pos.opponent = pos.dark_to_move ? light : dark;
-    return pos;
 }
 
 std::string strong_move_name(int move) { return solver::move_name(move); }

@@ -7,7 +7,6 @@
 
 #include "strong.h"
 
-class rev_board;
 class tool_options;
 
 struct strong_setup {
@@ -31,7 +30,5 @@ int read_strong_options(const tool_options& options, const std::string& weights,
 // Loads the weights and makes the tables; refuse()'s status, 2, with one line when the
 // weights are missing, short or damaged.
 int start_strong(const strong_setup& setup, strong::player& player);
-// The engine tool's position as the strong player's.
-solver::position strong_position(const rev_board& game);
 // The square of a strong player's move as the tool names it.
 std::string strong_move_name(int move);

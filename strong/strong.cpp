@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -115,6 +116,7 @@ struct player::worker {
     clock_type::time_point deadline;
     bool timed;
     uint64_t nodes = 0;
+    std::atomic<uint64_t> published{0};  // `nodes` now and then, for another thread to read
     bool halted = false;
 
     worker(const player& p, table* t, const std::atomic<bool>* s)
@@ -123,6 +125,7 @@ struct player::worker {
     bool out_of_time() {
         if (halted) return true;
         if ((nodes & 1023) == 0) {
+            published.store(nodes, std::memory_order_relaxed);
             if (stop->load(std::memory_order_relaxed) || (timed && clock_type::now() >= deadline))
                 halted = true;
         }
@@ -278,6 +281,54 @@ struct player::worker {
     }
 };
 
+// What one midgame search shares among its threads; it lives in the player, so helpers still
+// winding down after the main thread has returned read nothing that has gone.
+struct player::helpers {
+    std::vector<std::thread> threads;
+    std::mutex lock;
+    std::condition_variable wake, idle;
+    uint64_t generation = 0;
+    int busy = 0;
+    bool quit = false;
+    std::function<void(int)> job;  // run by helper k as job(k), k from 1
+    std::vector<std::unique_ptr<worker>> workers;
+    std::atomic<bool> stop{false};
+
+    void run(int id) {
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            wake.wait(hold, [&] { return quit || generation != seen; });
+            if (quit) return;
+            seen = generation;
+            std::function<void(int)> work = job;
+            hold.unlock();
+            work(id);
+            hold.lock();
+            if (--busy == 0) idle.notify_all();
+        }
+    }
+    void wait_idle() {
+        std::unique_lock<std::mutex> hold(lock);
+        idle.wait(hold, [&] { return busy == 0; });
+    }
+    void start(const std::function<void(int)>& work) {
+        std::lock_guard<std::mutex> hold(lock);
+        job = work;
+        busy = static_cast<int>(threads.size());
+        generation++;
+        wake.notify_all();
+    }
+    ~helpers() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            quit = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : threads) t.join();
+    }
+};
+
 namespace {
 
 // The root's moves, ordered as an inner node orders them.
@@ -297,7 +348,7 @@ std::string widest_build() {
 }  // namespace
 
 player::player() : tt(new table) {}
-player::~player() = default;
+player::~player() { crew.reset(); }
 
 bool player::configure(int n, uint64_t hash_mb, const std::string& weights, std::string& error) {
     pattern::weight_set w;
@@ -321,6 +372,10 @@ bool player::configure(int n, uint64_t hash_mb, const pattern::weight_set& w, st
         return false;
     }
     tt->buckets = buckets;
+    crew.reset(new helpers);
+    for (int k = 0; k < threads; k++)
+        crew->workers.emplace_back(new worker(*this, tt.get(), &crew->stop));
+    for (int k = 1; k < threads; k++) crew->threads.emplace_back([this, k] { crew->run(k); });
     return endgame.configure(threads, hash_mb, widest_build(), error);
 }
 
@@ -356,16 +411,27 @@ int player::exact_from(double ms) const {
 
 choice player::midgame(const solver::position& pos, const limits& l, double until_ms) {
     const auto start = clock_type::now();
+    helpers& h = *crew;
+    h.wait_idle();
     const int empties = 64 - bb::popcount(pos.player | pos.opponent);
     const int most = l.depth > 0 ? std::min(l.depth, 60) : 60;
-    std::atomic<bool> stop(false);
+    h.stop.store(false);
     struct finished {
         int depth = 0, value = 0, move = solver::NO_MOVE;
-    } done;
-    std::mutex lock;
-    std::vector<worker*> all;
+    };
+    // Shared with helpers that may outlive this call, by value.
+    auto done = std::make_shared<finished>();
+    auto done_lock = std::make_shared<std::mutex>();
     const std::vector<int> first_moves = root_moves(pos.player, pos.opponent);
-    auto run = [&](worker& w, int id) {
+    for (auto& w : h.workers) {
+        w->nodes = 0;
+        w->published.store(0);
+        w->halted = false;
+        w->timed = until_ms > 0;
+        w->deadline = start + std::chrono::microseconds(static_cast<int64_t>(until_ms * 1000));
+    }
+    auto run = [&h, pos, most, empties, until_ms, start, first_moves, done, done_lock](int id) {
+        worker& w = *h.workers[id];
         std::vector<int> moves = first_moves, values(moves.size());
         // Helpers begin apart, so the table has work from several depths at once.
         if (id > 0 && moves.size() > 1)
@@ -376,48 +442,33 @@ choice player::midgame(const solver::position& pos, const limits& l, double unti
             if (w.halted) break;
             guess = v;
             {
-                std::lock_guard<std::mutex> hold(lock);
-                if (depth > done.depth || (depth == done.depth && id == 0)) {
-                    done.depth = depth;
-                    done.value = v;
-                    done.move = moves[0];
+                std::lock_guard<std::mutex> hold(*done_lock);
+                if (depth > done->depth || (depth == done->depth && id == 0)) {
+                    done->depth = depth;
+                    done->value = v;
+                    done->move = moves[0];
                 }
             }
-            if (id == 0) {
-                // An iteration takes some times the one before: none begins that cannot end.
-                if (until_ms > 0 && ms_since(start) > until_ms * 0.4) break;
-                if (depth >= empties) break;  // every line reaches the end
-            } else if (depth >= empties || depth >= most) {
-                break;
-            }
-            if (stop.load()) break;
+            if (depth >= empties) break;  // every line reaches the end
+            // An iteration takes some times the one before: none begins that cannot end.
+            if (id == 0 && until_ms > 0 && ms_since(start) > until_ms * 0.4) break;
+            if (h.stop.load()) break;
         }
+        w.published.store(w.nodes);
     };
-    std::vector<std::unique_ptr<worker>> workers;
-    for (int k = 0; k < threads; k++) {
-        workers.emplace_back(new worker(*this, tt.get(), &stop));
-        workers.back()->timed = until_ms > 0;
-        workers.back()->deadline =
-            start + std::chrono::microseconds(static_cast<int64_t>(until_ms * 1000));
-    }
-    std::vector<std::thread> helpers;
-    for (int k = 1; k < threads && first_moves.size() > 0; k++)
-        helpers.emplace_back([&, k] { run(*workers[k], k); });
-    if (first_moves.empty()) {
-        done.value = workers[0]->pvs(pos.player, pos.opponent, 1, -INFINITE, INFINITE);
-        done.move = bb::mobility(pos.opponent, pos.player) ? solver::PASS : solver::NO_MOVE;
-    } else {
-        run(*workers[0], 0);
-    }
-    stop.store(true);
-    for (std::thread& t : helpers) t.join();
+    if (h.threads.size() > 0) h.start(run);
+    run(0);
+    h.stop.store(true);
     choice c;
-    c.move = done.move;
-    if (c.move == solver::NO_MOVE && !first_moves.empty()) c.move = first_moves[0];
-    c.value = done.value;
-    c.depth = done.depth;
-    c.how = done.depth >= empties ? mode::exact : mode::midgame;
-    for (auto& w : workers) c.nodes += w->nodes;
+    {
+        std::lock_guard<std::mutex> hold(*done_lock);
+        c.move = done->move;
+        c.value = done->value;
+        c.depth = done->depth;
+    }
+    if (c.move == solver::NO_MOVE) c.move = first_moves[0];
+    c.how = c.depth >= empties ? mode::exact : mode::midgame;
+    for (auto& w : h.workers) c.nodes += w->published.load();
     c.ms = ms_since(start);
     return c;
 }
@@ -481,7 +532,8 @@ choice player::choose(const solver::position& pos, const limits& l) {
     limits quick = l;
     c = midgame(pos, quick, budget * 0.25);
     if (c.how != mode::exact) {
-        double left = budget - ms_since(start) - 1;
+        // The solver's threads take a moment to stop: it is stopped a little early.
+        double left = (budget - ms_since(start)) * 0.9 - 1;
         choice solved = c;
         solved.nodes = 0;
         bool wld = empties > exact;

@@ -78,6 +78,10 @@ private:
     uint64_t last_nodes = 0;
     struct worker;
     friend struct worker;
+    // The helper threads, kept from search to search; a search returns as soon as its own
+    // thread is done, and the next waits until the helpers have stopped.
+    struct helpers;
+    std::unique_ptr<helpers> crew;
     choice midgame(const solver::position& pos, const limits& l, double until_ms);
     bool endgame_choice(const solver::position& pos, bool wld, double until_ms, choice& c);
 };
