@@ -591,10 +591,11 @@ int board_index_of_bit(int b) { return b % 8 + 10 * (b / 8) + 11; }
 
 void game_clock::settings(double main_s, double byo_s, int stones) {
     has_clock = !(byo_s > 0 && stones == 0);
-    main_left = main_s;
     byo = byo_s;
     byo_stones = stones;
+    // Without main time the game starts in its first byo-yomi period.
     stones_left = main_s > 0 ? 0 : stones;
+    main_left = main_s > 0 || stones == 0 ? main_s : byo_s;
 }
 
 void game_clock::left(double seconds, int stones) {
@@ -606,7 +607,7 @@ void game_clock::left(double seconds, int stones) {
 double game_clock::budget_ms(int empties) const {
     if (!has_clock) return move_ms;
     // What a move of ours costs besides the search (the pipe, the process), and a reserve.
-    const double overhead_ms = 30;
+    const double overhead_ms = 5;
     double ms;
     if (stones_left > 0) {
         ms = (main_left * 1000 * 0.9 - overhead_ms) / stones_left;
