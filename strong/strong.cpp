@@ -375,7 +375,10 @@ bool player::configure(int n, uint64_t hash_mb, const pattern::weight_set& w, st
     crew.reset(new helpers);
     for (int k = 0; k < threads; k++)
         crew->workers.emplace_back(new worker(*this, tt.get(), &crew->stop));
-    for (int k = 1; k < threads; k++) crew->threads.emplace_back([this, k] { crew->run(k); });
+    // The helpers' own pointer: the player's is gone before they are, at the end.
+    helpers* crew_now = crew.get();
+    for (int k = 1; k < threads; k++)
+        crew->threads.emplace_back([crew_now, k] { crew_now->run(k); });
     return endgame.configure(threads, hash_mb, widest_build(), error);
 }
 
