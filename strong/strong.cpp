@@ -518,7 +518,7 @@ choice player::choose(const solver::position& pos, const limits& l) {
     }
     const double budget = l.move_ms;
     const int exact = exact_from(budget);
-    if (l.solver && empties <= 12) {
+    if (l.solver && empties <= std::max(12, exact - 4)) {
         // So few squares take the solver a few milliseconds at most.
         if (endgame_choice(pos, false, 0, c)) {
             c.ms = ms_since(start);
