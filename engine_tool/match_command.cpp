@@ -67,6 +67,10 @@ int cmd_match(std::vector<std::string> args) {
         std::string error;
         if (!pattern::load_weights(setup.weights, w, error))
             return refuse("--strong refused: " + error);
+        // Each game's engine may run in a folder of its own.
+        char here[4096];
+        if (setup.weights[0] != '/' && getcwd(here, sizeof here))
+            setup.weights = std::string(here) + "/" + setup.weights;
     }
     long level = options.value("--level", 1);
     // Games side by side share the cores unless --threads says otherwise.
