@@ -119,7 +119,7 @@ std::string gtp_session::choose(int32_t side, bool keep, bool& ok) {
     if (game.to_move(side)) {
         if (keep) return vertex_name(game.computer_move().square);
         // The strong player's search leaves the game as it found it.
-        if (game.strong) return vertex_name(as_move_choice(game.strong_choice()).square);
+        if (game.strong) return vertex_name(as_move_choice(game.strong_choice(false)).square);
         std::string move;
         if (in_child(choice_in_child, &game, move)) return move;
         ok = false;

@@ -71,13 +71,13 @@ void session_game::person_move(int32_t square) {
 
 strong::game_clock& session_game::clock_of(int32_t side) { return clocks[side == LIGHT ? 1 : 0]; }
 
-strong::choice session_game::strong_choice() {
+strong::choice session_game::strong_choice(bool on_the_clock) {
     strong::game_clock& clock = clock_of(game.side);
     strong::limits l;
     l.move_ms = clock.budget_ms(64 - game.discs);
     l.depth = strong_depth;
     strong::choice c = strong->choose(strong_position(game), l);
-    clock.spent(c.ms);
+    if (on_the_clock) clock.spent(c.ms);
     return c;
 }
 

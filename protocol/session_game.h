@@ -32,8 +32,9 @@ public:
     strong::game_clock clocks[2];
     int strong_depth = 0;
     strong::game_clock& clock_of(int32_t side);
-    // The strong player's choice for the side to move by that side's clock, not played.
-    strong::choice strong_choice();
+    // The strong player's choice for the side to move by that side's clock, not played; the
+    // time it took is taken off that clock unless it is only a question (reg_genmove).
+    strong::choice strong_choice(bool on_the_clock = true);
 
     void new_game();  // as Game -> New: the level stays, the random opening is seeded anew
     // Any other start, in the engine tool's position syntax, followed by the turn change; false

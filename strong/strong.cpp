@@ -510,6 +510,7 @@ bool player::endgame_choice(const solver::position& pos, bool wld, double until_
 choice player::choose(const solver::position& pos, const limits& l) {
     const auto start = clock_type::now();
     const int empties = 64 - bb::popcount(pos.player | pos.opponent);
+    crew->wait_idle();  // no helper of the last search reads the date being changed
     ++tt->date;
     choice c;
     if (bb::mobility(pos.player, pos.opponent) == 0) {

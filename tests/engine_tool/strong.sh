@@ -96,6 +96,14 @@ for want in "? syntax error: time_left takes a colour, the time and the stones l
   check "gtp --strong refuses: $want" 1 "$(grep -cxF "$want" <<<"$session")"
 done
 
+# With 0.2 s left of a 10 s clock the move takes a small share of it, not the default move
+# time of a second.
+t0=$(date +%s%N)
+out=$(printf 'time_settings 10 0 0\ntime_left b 0.2 0\ngenmove b\n' |
+  "$tool" gtp --strong --threads 2 --hash 4 --weights "$weights" | grep -c '^= [A-H][1-8]$')
+ms=$((($(date +%s%N) - t0) / 1000000))
+check "genmove with 0.2 s left, within it" "1 yes" "$out $([ $ms -lt 700 ] && echo yes || echo "no: $ms ms")"
+
 # NBoard: set depth, go with its figures, hint with a value for each move asked for.
 nb=$(printf '%s\n' "nboard 2" "set depth 4" \
   "set game (;GM[Othello]PC[NBoard]PB[a]PW[b]RE[?]TI[0:0//0:0]TY[8]BO[8 ---------------------------O*------*O--------------------------- *]B[F5];)" \
