@@ -46,14 +46,24 @@ void fit_stage(int stage, const std::vector<sample>& samples, const fit_options&
     const int lo = 4 * stage - o.shared;
     const int hi = (stage == STAGES - 1 ? 60 : 4 * stage + 3) + o.shared;
     std::vector<uint32_t> feats;
-    std::vector<float> target;
+    std::vector<float> target, inverse_norm;
     const image_lists lists;
     double sum = 0;
     for (const sample& s : samples) {
         int p = plies_of(s);
         if (p < lo || p > hi || held_out_game(s, o.held_out)) continue;
         feats.resize(feats.size() + FEATURES);
-        features_of(lists, s, feats.data() + feats.size() - FEATURES);
+        uint32_t* f = feats.data() + feats.size() - FEATURES;
+        features_of(lists, s, f);
+        // The squared length of the sample's vector of entries: an entry looked up c times
+        // (an empty edge is, by all its images) counts c * c.
+        uint32_t sorted[FEATURES];
+        std::copy(f, f + FEATURES, sorted);
+        std::sort(sorted, sorted + FEATURES);
+        int norm = 1;
+        for (int k = 0, run = 1; k < FEATURES; k++, run++)
+            if (k + 1 == FEATURES || sorted[k + 1] != sorted[k]) norm += run * run, run = 0;
+        inverse_norm.push_back(1.0f / static_cast<float>(norm));
         target.push_back(s.label);
         sum += s.label;
     }
@@ -72,15 +82,16 @@ void fit_stage(int stage, const std::vector<sample>& samples, const fit_options&
     for (int epoch = 0; epoch < o.epochs; epoch++) {
         for (size_t k = n - 1; k > 0; k--)
             std::swap(order[k], order[r.below(static_cast<uint32_t>(k + 1))]);
-        // Each sample takes `rate` of its error away, shared by its lookups, so a table entry
-        // seen once moves little and one seen often learns; the rate falls to a tenth.
-        const double rate = o.rate * (1.0 - 0.9 * epoch / std::max(1, o.epochs - 1));
-        const float step = static_cast<float>(rate / (FEATURES + 1));
+        // Each sample takes `rate` of its error away, shared by its lookups (normalised least
+        // mean squares), so a table entry seen once moves little and one seen often learns;
+        // the rate falls to a tenth over the epochs.
+        const float rate =
+            static_cast<float>(o.rate * (1.0 - 0.9 * epoch / std::max(1, o.epochs - 1)));
         for (size_t q = 0; q < n; q++) {
             const uint32_t* f = feats.data() + static_cast<size_t>(order[q]) * FEATURES;
             float pred = w[0];
             for (int k = 0; k < FEATURES; k++) pred += w[f[k]];
-            const float delta = step * (pred - target[order[q]]);
+            const float delta = rate * inverse_norm[order[q]] * (pred - target[order[q]]);
             w[0] -= delta;
             for (int k = 0; k < FEATURES; k++) w[f[k]] -= delta;
         }

@@ -9,10 +9,10 @@
 #include "samples.h"
 
 struct fit_options {
-    int epochs = 20;
-    double rate = 0.5;    // the share of a sample's error that its step takes away
+    int epochs = 30;
+    double rate = 0.25;   // the share of a sample's error that its step takes away
     uint64_t seed = 1;    // the order of the samples in each epoch
-    double decay = 0.05;  // the share of every table entry's value lost at each epoch's end
+    double decay = 0.01;  // the share of every table entry's value lost at each epoch's end
     int held_out = 20;    // every held_out-th game is kept out of the fit and measures it
     int shared = 2;       // a stage also learns from positions this many plies beyond its own
     int jobs = 1;         // stages fitted at once; the weights do not depend on it
