@@ -439,11 +439,17 @@ choice player::midgame(const solver::position& pos, const limits& l, double unti
         // Helpers begin apart, so the table has work from several depths at once.
         if (id > 0 && moves.size() > 1)
             std::rotate(moves.begin(), moves.begin() + id % moves.size(), moves.end());
-        int guess = 0;
+        // The evaluation leans with the side to move at the leaves, so the window is laid
+        // around the value of two plies less, whose leaves have the same side to move.
+        int by_depth[62] = {};
+        bool known[62] = {};
         for (int depth = 1 + (id % 2); depth <= most; depth++) {
-            int v = w.aspirated(pos.player, pos.opponent, depth, guess, depth >= 4, moves, values);
+            bool aspire = depth >= 4 && known[depth - 2];
+            int v = w.aspirated(pos.player, pos.opponent, depth, aspire ? by_depth[depth - 2] : 0,
+                                aspire, moves, values);
             if (w.halted) break;
-            guess = v;
+            by_depth[depth] = v;
+            known[depth] = true;
             {
                 std::lock_guard<std::mutex> hold(*done_lock);
                 if (depth > done->depth || (depth == done->depth && id == 0)) {
