@@ -162,6 +162,15 @@ struct player::worker {
         return count;
     }
 
+    // A child's value from its parent's view: the first with the window, the others by a
+    // null window, searched again with the window when they fail high inside it.
+    int child(uint64_t np, uint64_t no, int depth, int alpha, int beta, bool first) {
+        if (first) return -pvs(np, no, depth - 1, -beta, -alpha);
+        int v = -pvs(np, no, depth - 1, -alpha - 1, -alpha);
+        if (v > alpha && v < beta && !halted) v = -pvs(np, no, depth - 1, -beta, -alpha);
+        return v;
+    }
+
     // Principal-variation search: the first move with the window, the others by a null
     // window, searched again with the window when they fail high inside it. Fail-soft.
     int pvs(uint64_t p, uint64_t o, int depth, int alpha, int beta) {
@@ -199,14 +208,8 @@ struct player::worker {
                 if (list[j].key > list[top].key) top = j;
             std::swap(list[k], list[top]);
             const listed& e = list[k];
-            uint64_t np = o & ~e.flipped, no = p | e.flipped | bit(e.square);
-            int v;
-            if (k == 0) {
-                v = -pvs(np, no, depth - 1, -beta, -alpha);
-            } else {
-                v = -pvs(np, no, depth - 1, -alpha - 1, -alpha);
-                if (v > alpha && v < beta && !halted) v = -pvs(np, no, depth - 1, -beta, -alpha);
-            }
+            int v =
+                child(o & ~e.flipped, p | e.flipped | bit(e.square), depth, alpha, beta, k == 0);
             if (halted) return 0;
             if (v > best) {
                 best = v;
@@ -231,14 +234,7 @@ struct player::worker {
         for (size_t k = 0; k < moves.size(); k++) {
             int x = moves[k];
             uint64_t f = bb::flips(p, o, x);
-            uint64_t np = o & ~f, no = p | f | bit(x);
-            int v;
-            if (k == 0) {
-                v = -pvs(np, no, depth - 1, -beta, -alpha);
-            } else {
-                v = -pvs(np, no, depth - 1, -alpha - 1, -alpha);
-                if (v > alpha && v < beta && !halted) v = -pvs(np, no, depth - 1, -beta, -alpha);
-            }
+            int v = child(o & ~f, p | f | bit(x), depth, alpha, beta, k == 0);
             if (halted) return 0;
             values[k] = v;
             if (v > best) {
