@@ -118,6 +118,8 @@ struct player::worker {
     uint64_t nodes = 0;
     std::atomic<uint64_t> published{0};  // `nodes` now and then, for another thread to read
     bool halted = false;
+    // A move of an unfinished iteration at the root that beat its first move, or -1.
+    int better = -1;
 
     worker(const player& p, table* t, const std::atomic<bool>* s)
         : owner(p), tt(t), stop(s), timed(false) {}
@@ -231,12 +233,14 @@ struct player::worker {
         nodes++;
         int best = -INFINITE, best_k = 0;
         const int alpha_in = alpha;
+        better = -1;
         for (size_t k = 0; k < moves.size(); k++) {
             int x = moves[k];
             uint64_t f = bb::flips(p, o, x);
             int v = child(o & ~f, p | f | bit(x), depth, alpha, beta, k == 0);
             if (halted) return 0;
             values[k] = v;
+            if (k > 0 && v > best) better = x;
             if (v > best) {
                 best = v;
                 best_k = static_cast<int>(k);
@@ -443,7 +447,13 @@ choice player::midgame(const solver::position& pos, const limits& l, double unti
             bool aspire = depth >= 4 && known[depth - 2];
             int v = w.aspirated(pos.player, pos.opponent, depth, aspire ? by_depth[depth - 2] : 0,
                                 aspire, moves, values);
-            if (w.halted) break;
+            if (w.halted) {
+                // The iteration's first move was searched to the end and another beat it: that
+                // one is better at this depth than the last iteration's choice.
+                std::lock_guard<std::mutex> hold(*done_lock);
+                if (id == 0 && w.better >= 0 && depth > done->depth) done->move = w.better;
+                break;
+            }
             by_depth[depth] = v;
             known[depth] = true;
             {
