@@ -100,8 +100,12 @@ private:
 };
 
 // The weights file, little-endian: the magic "KLTRPATW", then u32 fields: the version (1),
-// STAGES, FEATURE_TYPES, SCALE and each feature type's table size; a u64 checksum (64-bit
-// FNV-1a over every byte of the file but its own eight); then each stage's int16 weights.
+// STAGES, FEATURE_TYPES, SCALE and each feature type's table size; a u64 count of the bytes
+// of weights that follow the header; a u64 checksum (64-bit FNV-1a over every byte of the file
+// but its own eight); then the weights, stage by stage as weight_set holds them, as LEB128
+// varints: 2(n - 1) + 1 for a run of n zeros, 2 zigzag(v) for another value v (zigzag(v) is
+// 2v for v >= 0, -2v - 1 below). The 5 MB of int16 tables, two thirds of them zero, take
+// under 2 MB, which Debian's checks ask of the data of a package built for one processor.
 constexpr uint32_t WEIGHTS_VERSION = 1;
 // Reads and checks the weights file. False with one line saying what is wrong (missing,
 // unreadable, short, damaged, of another format or version) in `error`.

@@ -130,11 +130,22 @@ TEST_F(Files, WrittenWeightsReadBackTheSame) {
     weight_set w = numbered_weights(), back;
     std::string error;
     ASSERT_TRUE(pattern::save_weights(dir + "/w", w, error)) << error;
-    // 15 stages of 167338 two-byte weights and a header of 84 bytes.
-    EXPECT_EQ(bytes(dir + "/w").size(), 84u + 2u * 15u * 167338u);
     ASSERT_TRUE(pattern::load_weights(dir + "/w", back, error)) << error;
     EXPECT_EQ(back.values, w.values);
     EXPECT_EQ(error, "");
+    // The extremes, and zeros alone and in runs, between values of one, two and three bytes.
+    const int16_t edges[] = {-32768, 32767, 0, -1, 1, 0, 0, 0, -64, 63, -65, 64, -8192, 8191};
+    for (size_t i = 0; i < w.values.size(); i++)
+        w.values[i] = i % 1000 < 14 ? edges[i % 1000] : i % 1000 < 900 ? 0 : int16_t(i % 77 - 38);
+    ASSERT_TRUE(pattern::save_weights(dir + "/w", w, error)) << error;
+    ASSERT_TRUE(pattern::load_weights(dir + "/w", back, error)) << error;
+    EXPECT_EQ(back.values, w.values);
+    // Tables of zeros are a header (92 bytes) and one run of 15 * 167338 zeros, the varint of
+    // 2 * (2510070 - 1) + 1 < 2^28: 4 bytes.
+    ASSERT_TRUE(pattern::save_weights(dir + "/w", weight_set(), error)) << error;
+    EXPECT_EQ(bytes(dir + "/w").size(), 96u);
+    ASSERT_TRUE(pattern::load_weights(dir + "/w", back, error)) << error;
+    EXPECT_EQ(back.values, weight_set().values);
 }
 
 TEST_F(Files, BadFilesGiveOneLineSayingWhatIsWrong) {
@@ -163,8 +174,12 @@ TEST_F(Files, BadFilesGiveOneLineSayingWhatIsWrong) {
         {"a byte too many", good + "x", dir + "/bad", "too long"},
         {"a weight changed", with(good.size() / 2, static_cast<char>(good[good.size() / 2] ^ 4)),
          dir + "/bad", "damaged"},
-        {"the checksum changed", with(80, static_cast<char>(good[80] ^ 1)), dir + "/bad",
+        {"the checksum changed", with(84, static_cast<char>(good[84] ^ 1)), dir + "/bad",
          "damaged"},
+        {"the weights' length grown", with(76, static_cast<char>(good[76] + 1)), dir + "/bad",
+         "short"},
+        {"the weights' length shrunk", with(76, static_cast<char>(good[76] - 1)), dir + "/bad",
+         "too long"},
         {"another magic", with(0, 'k'), dir + "/bad", "no weights file"},
         {"a picture", "\x89PNG\r\n\x1a\n and more", dir + "/bad", "no weights file"},
         {"version 2", with(8, 2), dir + "/bad", "has version 2; this program reads version 1"},

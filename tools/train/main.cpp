@@ -1,9 +1,10 @@
 // kaltora-train: makes the pattern evaluation's weights file from self-play.
 //   generate --games N --seed S [--jobs J] [--random LO-HI] --out SAMPLES
 //   fit SAMPLES --seed S [--epochs E] [--rate R] [--decay D] [--jobs J] --out WEIGHTS
-//   run --games N --seed S [--jobs J] [--epochs E] --out WEIGHTS [--samples SAMPLES]
+//   run: generate, then fit, with the options of both (--samples keeps the positions)
 //   measure SAMPLES WEIGHTS
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +24,8 @@ int usage() {
                  "--out SAMPLES\n"
                  "       kaltora-train fit SAMPLES --seed S [--epochs E] [--rate R] [--decay D] "
                  "[--jobs J] --out WEIGHTS\n"
-                 "       kaltora-train run --games N --seed S [--jobs J] [--epochs E] [--rate R] "
-                 "--out WEIGHTS [--samples SAMPLES]\n"
+                 "       kaltora-train run --games N --seed S [--jobs J] [--random LO-HI] "
+                 "[--epochs E] [--rate R] [--decay D] --out WEIGHTS [--samples SAMPLES]\n"
                  "       kaltora-train measure SAMPLES WEIGHTS\n");
     return 2;
 }
@@ -59,9 +60,12 @@ bool number(const std::map<std::string, std::string>& named, const char* name, d
     if (it == named.end()) return true;
     char* end = nullptr;
     v = std::strtod(it->second.c_str(), &end);
-    if (end == it->second.c_str() || *end != '\0' || v < lo || v > hi) {
-        std::fprintf(stderr, "kaltora-train: %s wants a number from %g to %g, not %s\n", name, lo,
-                     hi, it->second.c_str());
+    // Only the rates take fractions.
+    const bool whole = std::strcmp(name, "--rate") != 0 && std::strcmp(name, "--decay") != 0;
+    if (end == it->second.c_str() || *end != '\0' || v < lo || v > hi ||
+        (whole && v != std::floor(v))) {
+        std::fprintf(stderr, "kaltora-train: %s wants a%s number from %g to %g, not %s\n", name,
+                     whole ? " whole" : "", lo, hi, it->second.c_str());
         return false;
     }
     return true;
