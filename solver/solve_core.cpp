@@ -23,30 +23,17 @@ constexpr int INF = 127;
 constexpr int NONE = 255;  // no move in a table entry
 
 // Below DEEP_MIN empty squares a node lists its empty squares and orders them by parity
-// alone; from it on nodes order their moves by the replies they leave and use the table.
-#ifndef SOLVER_DEEP_MIN
-#define SOLVER_DEEP_MIN 8
-#endif
-static_assert(SOLVER_DEEP_MIN <= 10, "the listed nodes go up to 9 empty squares");
-constexpr int DEEP_MIN = SOLVER_DEEP_MIN;
-#ifndef SOLVER_TABLE_MIN
-#define SOLVER_TABLE_MIN 8
-#endif
-// Nodes keep table entries from here on.
-constexpr int TABLE_MIN = SOLVER_TABLE_MIN;
+// alone; from it on nodes order their moves by the replies they leave and keep table
+// entries.
+constexpr int DEEP_MIN = 8;
+static_assert(DEEP_MIN <= 10, "the listed nodes go up to 9 empty squares");
 // From here on moves are ordered by a rough search one to three plies deep, before the
 // fastest-first key: far from the end that halves the nodes.
-constexpr int SORT_MIN = 14;
+constexpr int SORT_MIN = 14, SORT_STEP = 4, SORT_MAX = 3;
 // Enhanced transposition cutoffs (every child looked up before any is searched) from here.
-#ifndef SOLVER_ETC_MIN
-#define SOLVER_ETC_MIN 14
-#endif
-constexpr int ETC_MIN = SOLVER_ETC_MIN;
+constexpr int ETC_MIN = 11;
 // A node may hand its moves after the first to idle threads from here on.
-#ifndef SOLVER_SPLIT_MIN
-#define SOLVER_SPLIT_MIN 12
-#endif
-constexpr int SPLIT_MIN = SOLVER_SPLIT_MIN;
+constexpr int SPLIT_MIN = 15;
 // Searches check whether they were cut off or stopped from here on.
 constexpr int CHECK_MIN = 10;
 
@@ -359,7 +346,7 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
     const uint64_t key = key_of(p, o);
     int table_move = NONE;
     bounds b;
-    if (n >= TABLE_MIN && probe(*w.tt, key, b)) {
+    if (probe(*w.tt, key, b)) {
         if (!root) {
             if (b.lower > alpha) return b.lower;
             if (b.upper <= alpha) return b.upper;
@@ -386,18 +373,21 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
         int x = __builtin_ctzll(m);
         uint64_t replies;
         uint64_t f = flips_and_replies(p, o, x, replies);
-        list[count++] = {x == table_move ? 1 << 29 : order_key(p, o, x, f, replies, parity, n), x,
-                         f};
+        int rank = x == table_move ? 1 << 29 : order_key(p, o, x, f, replies, parity, n);
+        // A move that leaves no reply keeps its place before the rough search's: the rough
+        // value, which dislikes few moves of one's own, buries the passes of a rout.
+        if (!replies && rank < 1 << 28) rank += 1 << 28;
+        list[count++] = {rank, x, f};
     }
     if (n >= SORT_MIN) {
-        int depth = 1 + (n - SORT_MIN) / 4;
-        if (depth > 3) depth = 3;
+        int depth = 1 + (n - SORT_MIN) / SORT_STEP;
+        if (depth > SORT_MAX) depth = SORT_MAX;
         for (int k = 0; k < count; k++) {
             listed_move& e = list[k];
-            if (e.key >= 1 << 29) continue;
+            if (e.key >= 1 << 28) continue;
             int v = -rough_search(w, o & ~e.flipped, p | e.flipped | bit(e.square), depth, -100000,
                                   100000);
-            v = v < -1000 ? -1000 : v > 1000 ? 1000 : v;  // below the table move's key
+            v = v < -500 ? -500 : v > 500 ? 500 : v;  // below the keys of a reply-less move
             e.key = v * (1 << 18) + e.key;
         }
     }
@@ -458,9 +448,7 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
             break;
         }
     }
-    if (n < TABLE_MIN)
-        ;
-    else if (best > alpha)
+    if (best > alpha)
         store(*w.tt, key, n, best, 64, best_move);
     else
         store(*w.tt, key, n, -64, best, best_move);

@@ -291,8 +291,8 @@ result endgame_solver::solve(const position& pos, bool wld, scoring how, const i
     };
     auto halted = [&] { return __atomic_load_n(stop, __ATOMIC_RELAXED) != 0; };
 
-    // The value by null-window tests: whether it wins (or draws), then each test at the
-    // value the last returned, until the bounds meet.
+    // The value by null-window tests: whether it wins (or draws), then tests that narrow
+    // the bounds until they meet.
     int lower = -64, upper = 64, move = NO_MOVE, lower_move = NO_MOVE;
     if (wld) {
         int v = search->root(w, pos.player, pos.opponent, 0, move);
@@ -306,16 +306,19 @@ result endgame_solver::solve(const position& pos, bool wld, scoring how, const i
             if (v > -1) lower_move = move;
         }
     } else {
-        int alpha = 0;
+        // After a fail high each test reaches further (1, 2, 4, ... above the bound), after
+        // a fail low it halves what is left: a big win takes a few tests, not one a disc.
+        int alpha = 0, reach = 1;
         while (lower < upper) {
             int v = search->root(w, pos.player, pos.opponent, alpha, move);
             if (halted()) return finish();
             if (v > alpha) {
                 lower = v, lower_move = move;
-                alpha = std::min(v, upper - 1);
+                alpha = std::min(lower + reach - 1, upper - 1);
+                reach *= 2;
             } else {
                 upper = v;
-                alpha = std::max(v - 1, lower);
+                alpha = lower + (upper - lower - 1) / 2;
             }
             if (on_progress && seconds() > 1)
                 on_progress({lower, upper, w.nodes + pool->nodes(), seconds()});
