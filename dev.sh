@@ -32,15 +32,31 @@ install_missing() { # install_missing PACKAGE...
 # Not `jobs`: that would hide the shell's built-in of the same name.
 cores() { nproc 2>/dev/null || echo 2; }
 
-# The builds are CMakePresets.json's: normal (build/), game (the game alone), asan
-# (build-asan/) and fuzz (build-fuzz/).
+# The builds are CMakePresets.json's: normal (build/), game (build-game/, the game alone, so
+# that playing never turns the tests off in build/), asan (build-asan/) and fuzz (build-fuzz/).
 configure() { # configure PRESET [cmake options...]
   cmake --preset "$@" >/dev/null
 }
 
 build() { # build PRESET: configured, then built as its build preset says
-  configure "$1"
-  cmake --build --preset "$1" -j "$(cores)"
+  configure "$1" && cmake --build --preset "$1" -j "$(cores)"
+}
+
+# run_tests SUITE DIR: that build's tests by its test preset; on a failure, one line a failed
+# test ("asan: failed: NAME") into $failures, read back by the last lines of `test`.
+run_tests() {
+  local suite=$1 dir=$2 status=0 list
+  list=$dir/Testing/Temporary/LastTestsFailed.log
+  rm -f "$list"
+  ctest --preset "$suite" -j "$tests_at_once" || status=$?
+  if [ "$status" -ne 0 ]; then
+    if [ -s "$list" ]; then
+      sed "s/^[0-9]*:/$suite: failed: /" "$list" >>"$failures"
+    else
+      echo "$suite: ctest ended with status $status" >>"$failures"
+    fi
+  fi
+  return "$status"
 }
 
 # package DIR: the .deb built by dpkg-buildpackage from a copy of the tree inside DIR, so what it
@@ -94,12 +110,10 @@ figures() {
 
 case "${1:-}" in
   run)
-    # Only the game: no test suite is configured or built. KALTORA_RUN_BUILD is for its test.
+    # Only the game: no test suite is configured or built.
     install_missing "${RUN_PACKAGES[@]}"
-    dir=${KALTORA_RUN_BUILD:-build}
-    configure game -B "$dir"
-    cmake --build "$dir" -j "$(cores)" --target kaltora
-    exec "$dir/app/kaltora" "${@:2}"
+    build game
+    exec build-game/app/kaltora "${@:2}"
     ;;
   package) # package [DIR]: the .deb into DIR, dist/ by default
     install_missing "${PACKAGE_PACKAGES[@]}"
@@ -123,35 +137,67 @@ case "${1:-}" in
     exit "$status"
     ;;
   test)
-    install_missing "${TEST_PACKAGES[@]}"
-    build normal
     # Every window test starts a virtual display of its own, and most of their time is spent
     # waiting on timers, so ctest runs more of them than there are cores. The sanitizer build,
-    # its tests and the fuzzer run beside the normal build's tests; their output follows.
+    # its tests and the fuzzer run beside the normal build's tests; their output follows, and
+    # the last lines say what failed, if anything did, whatever stopped the run.
     tests_at_once=$(($(cores) * 3))
     side_log=$(mktemp)
     fuzz_log=$(mktemp)
-    trap 'rm -f "$side_log" "$fuzz_log"' EXIT
+    failures=$(mktemp)
+    stage="installing the packages"
+    finish_test() {
+      local status=$?
+      if [ "$status" -ne 0 ]; then
+        [ -s "$failures" ] || echo "$stage, status $status" >>"$failures"
+        echo "./dev.sh test failed:"
+        sed 's/^/  /' "$failures"
+      fi
+      rm -f "$side_log" "$fuzz_log" "$failures"
+      exit "$status"
+    }
+    trap finish_test EXIT
+    install_missing "${TEST_PACKAGES[@]}"
+    stage="normal: the build failed (above)"
+    build normal
+    stage="the tests"
     (
-      build asan
-      build fuzz  # the position parser instrumented for libFuzzer
-      fuzz "${FUZZ_SECONDS:-60}" >"$fuzz_log" 2>&1 &
-      fuzzer=$!
       status=0
-      ctest --preset asan -j "$tests_at_once" || status=$?
-      figures build-asan
-      wait "$fuzzer" || status=$?
-      cat "$fuzz_log"
+      fuzzer=
+      if ! build asan; then
+        echo "asan: the build failed" >>"$failures"
+        status=1
+      fi
+      # The position parser instrumented for libFuzzer.
+      if build fuzz; then
+        fuzz "${FUZZ_SECONDS:-60}" >"$fuzz_log" 2>&1 &
+        fuzzer=$!
+      else
+        echo "fuzz: the build failed" >>"$failures"
+        status=1
+      fi
+      if [ -f build-asan/CTestTestfile.cmake ]; then
+        run_tests asan build-asan || status=$?
+        figures build-asan
+      fi
+      if [ -n "$fuzzer" ]; then
+        fuzz_status=0
+        wait "$fuzzer" || fuzz_status=$?
+        cat "$fuzz_log"
+        if [ "$fuzz_status" -ne 0 ]; then
+          echo "fuzz: the parser failed under the fuzzer, status $fuzz_status (its log above)" >>"$failures"
+          status=$fuzz_status
+        fi
+      fi
       exit "$status"
     ) >"$side_log" 2>&1 &
     side=$!
     status=0
-    ctest --preset normal -j "$tests_at_once" || status=$?
+    run_tests normal build || status=$?
     figures build
     side_status=0
     wait "$side" || side_status=$?
     cat "$side_log"
-    [ "$side_status" -eq 0 ] || echo "the sanitizer build or the fuzzer failed" >&2
     [ "$status" -ne 0 ] || status=$side_status
     exit "$status"
     ;;

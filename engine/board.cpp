@@ -1,12 +1,12 @@
 #include "board.h"
 
-#include <cstdlib>
 #include <ctime>
 
+#include "random.h"
 #include "search.h"
 
 void rev_board::new_game() {
-    srand(seed_fixed ? fixed_seed : static_cast<unsigned>(time(nullptr)));
+    seed_random(seed_fixed ? fixed_seed : static_cast<unsigned>(time(nullptr)));
     for (int32_t i = 0; i < 100; i++) board[i] = on_frame(i) ? BORDER : EMPTY;
     board[44] = LIGHT;
     board[45] = DARK;

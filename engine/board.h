@@ -35,7 +35,8 @@ extern int32_t square_order[64];
 extern int32_t flip_stack[FLIP_STACK_SIZE];
 extern int32_t flip_top;
 
-// new_game seeds rand() from the clock unless a tool has fixed the seed to replay games.
+// new_game seeds the engine's random numbers (random.h) from the clock unless a tool has
+// fixed the seed to replay games.
 extern bool seed_fixed;
 extern unsigned fixed_seed;
 

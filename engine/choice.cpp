@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board.h"
+#include "random.h"
 #include "search.h"
 #include "search_root.h"
 
@@ -67,5 +68,5 @@ void play_choice(rev_board& game, const move_choice& c) {
 void rev_board::random_move() {
     int32_t moves[64];
     int32_t count = list_moves(*this, moves);
-    move_stack[0].square = count > 0 ? moves[rand() % count] : 0;
+    move_stack[0].square = count > 0 ? moves[next_random() % count] : 0;
 }

@@ -203,6 +203,9 @@ void read_job(helper_job& job) {
         return;
     }
     if (job.state == RUNNING) {
+        // Its result is whole, but the helper may not have exited: one stopped on its way out
+        // would never be reaped by a wait alone, and the window would wait with it.
+        kill(job.pid, SIGKILL);
         close_job(job);
         reap(job);
         job.state = DONE;

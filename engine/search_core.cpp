@@ -106,13 +106,15 @@ constexpr short_sort<5, 5> SORT5{};
 constexpr short_sort<6, 3> SORT3_SMALL_KEYS{};
 constexpr short_sort<4, 4> SORT4_SMALL_KEYS{};
 
-// One mask for each distinct value of square_weights, built from that table by the first
-// search: a constructor run at start-up would run this build's instructions on processors
-// the dispatch keeps away from them.
+// One mask for each distinct value of square_weights, and for the build without a popcount
+// instruction each row's weight for every way its squares can be held, built from that table
+// by the first search: a constructor run at start-up would run this build's instructions on
+// processors the dispatch keeps away from them.
 struct weight_masks {
     uint64_t mask[8] = {};
     int32_t value[8] = {};
     int count = 0;
+    int16_t row[8][256] = {};
     void build() {
         for (int32_t i = 11; i <= 88; i++) {
             if (on_frame(i)) continue;
@@ -121,10 +123,15 @@ struct weight_masks {
             if (k == count) value[count++] = square_weights[i];
             mask[k] |= uint64_t(1) << bb::bit_of_index(i);
         }
+        for (int y = 0; y < 8; y++)
+            for (int held = 0; held < 256; held++)
+                for (int x = 0; x < 8; x++)
+                    if (held >> x & 1) row[y][held] += int16_t(square_weights[x + 10 * y + 11]);
     }
 };
 weight_masks WEIGHTS;
 
+#ifdef __POPCNT__
 int32_t weights(uint64_t p, uint64_t o) {
     int32_t w = 0;
     for (int k = 0; k < WEIGHTS.count; k++)
@@ -146,6 +153,53 @@ int32_t frontier(uint64_t p, uint64_t o) {
     }
     return f + 2 * (bb::popcount(p & ~any) - bb::popcount(o & ~any));
 }
+#else
+// Without a popcount instruction each popcount takes a dozen: the weights are read a row at a
+// time from the table, and the frontier is counted in fewer of them.
+int32_t weights(uint64_t p, uint64_t o) {
+    int32_t w = 0;
+    for (int y = 0; y < 8; y++)
+        w += WEIGHTS.row[y][p >> (8 * y) & 0xff] - WEIGHTS.row[y][o >> (8 * y) & 0xff];
+    return w;
+}
+
+// Each byte of b: how many of its bits are set.
+inline uint64_t byte_counts(uint64_t b) {
+    b -= (b >> 1) & 0x5555555555555555ULL;
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    return (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+}
+
+// The sum of b's eight bytes.
+inline int32_t byte_sum(uint64_t b) {
+    b = (b & 0x00ff00ff00ff00ffULL) + ((b >> 8) & 0x00ff00ff00ff00ffULL);
+    return int32_t((b * 0x0001000100010001ULL) >> 48);
+}
+
+// Each disc with k > 0 empty neighbours scores -k for its owner, one with none scores 2. The
+// number of empty neighbours of every square is added up in four bit planes, and each side's
+// total kept a byte of the board at a time (at most 8 discs of 8 neighbours, and 16, a byte).
+int32_t frontier(uint64_t p, uint64_t o) {
+    uint64_t e = ~(p | o);
+    uint64_t n0 = bb::north_west(e), n1 = bb::north(e), n2 = bb::north_east(e), n3 = bb::west(e),
+             n4 = bb::east(e), n5 = bb::south_west(e), n6 = bb::south(e), n7 = bb::south_east(e);
+    // full and half adders, bit by bit
+    uint64_t a = n0 ^ n1, s1 = a ^ n2, c1 = (n0 & n1) | (a & n2);
+    uint64_t b = n3 ^ n4, s2 = b ^ n5, c2 = (n3 & n4) | (b & n5);
+    uint64_t s3 = n6 ^ n7, c3 = n6 & n7;
+    uint64_t d = s1 ^ s2, ones = d ^ s3, c4 = (s1 & s2) | (d & s3);
+    uint64_t g = c1 ^ c2, t = g ^ c3, c5 = (c1 & c2) | (g & c3);
+    uint64_t twos = t ^ c4, c6 = t & c4;
+    uint64_t fours = c5 ^ c6, eights = c5 & c6;
+    uint64_t none = ~(ones | twos | fours | eights);
+    auto neighbours = [&](uint64_t x) {  // per byte: x's discs' empty neighbours
+        return byte_counts(x & ones) + (byte_counts(x & twos) << 1) +
+               (byte_counts(x & fours) << 2) + (byte_counts(x & eights) << 3);
+    };
+    return byte_sum(neighbours(o) + (byte_counts(p & none) << 1)) -
+           byte_sum(neighbours(p) + (byte_counts(o & none) << 1));
+}
+#endif
 
 int32_t evaluate(uint64_t p, uint64_t o, int32_t own_moves) {
     return own_moves - bb::popcount(bb::mobility(o, p)) + frontier(p, o) + weights(p, o);
@@ -176,6 +230,12 @@ inline int32_t full_board_score(uint64_t p, uint64_t o, int e, int c, int32_t de
     }
     int32_t own = bb::popcount(o) - c;
     return counted_score(own, 64 - own);  // the board is full
+}
+
+// node() at depth 0, without the choice of code: every node there is scored at once.
+inline int32_t leaf(uint64_t p, uint64_t o, uint64_t legal) {
+    search_nodes++;
+    return depth_zero_score(p, o, bb::popcount(legal));
 }
 
 inline int32_t index_of(int b) { return bb::index_of_bit(b); }
@@ -287,6 +347,29 @@ int32_t two_empties(uint64_t p, uint64_t o, int32_t depth, int32_t alpha, int32_
     });
 }
 
+// What sort_moves does to a range of two to five entries, by the tables; two equal keys swap
+// too.
+struct short_range_sort {
+    static bool sort(move_entry* m, int32_t lo, int32_t hi) {
+        switch (hi - lo) {
+            case 1:
+                if (m[hi].score <= m[lo].score) swap_entries(m[hi], m[lo]);
+                return true;
+            case 2:
+                SORT3.sort(m + lo);
+                return true;
+            case 3:
+                SORT4.sort(m + lo);
+                return true;
+            case 4:
+                SORT5.sort(m + lo);
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
 // Up to this many empty squares a node that searches to the end keeps the empty squares'
 // order and its list in local arrays, and square_order is written once, on the way out.
 constexpr int LARGEST_LOCAL = 6;
@@ -315,8 +398,20 @@ inline void sorted_order(const int32_t* key, int n, int* order) {
     }
     move_entry m[E];
     for (int i = 0; i < n; i++) m[i] = {i, key[i]};
-    if (n > 1) quicksort_by_score(m, 0, n - 1);
+    lazy_sort_by_score<move_entry, short_range_sort>(m, 0, n - 1).reach(n - 1);
     for (int i = 0; i < n; i++) order[i] = m[i].square;
+}
+
+// A node of few empty squares without a move: with RECORD it writes its slot as node() would.
+// opponent(legal) searches the opponent's node, whose moves are legal, with the same slot.
+template <bool RECORD, class Opponent>
+inline int32_t pass_or_end(uint64_t p, uint64_t o, Opponent opponent) {
+    if (uint64_t other = bb::mobility(o, p)) {
+        int32_t v = opponent(other);
+        if (RECORD) move_stack[move_top].square = 0;
+        return -v;
+    }
+    return finished_score(p, o);
 }
 
 // Of three values, the one i names, without a load from an array the listing wrote.
@@ -324,13 +419,22 @@ template <class T>
 inline T pick(int i, T a0, T a1, T a2) {
     return i == 0 ? a0 : i == 1 ? a1 : a2;
 }
+template <class T>
+inline T pick(int i, T a0, T a1, T a2, T a3) {
+    return i < 2 ? (i == 0 ? a0 : a1) : (i == 2 ? a2 : a3);
+}
 
 // few_empties() for three empty squares, everything kept by the square's place in b, so the
 // lists stay in registers. The replies are each child's flips on the two squares after it:
 // they tell its moves and are the ones it plays.
 template <bool RECORD>
-int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
-                      int32_t beta, int* b) {
+int32_t three_empties_call(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                           int32_t beta, int* b);
+
+template <bool RECORD>
+__attribute__((always_inline)) inline int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal,
+                                                            int32_t depth, int32_t alpha,
+                                                            int32_t beta, int* b) {
     search_nodes++;
     const int sq[3] = {b[0], b[1], b[2]};
     uint64_t f[3] = {}, r[3] = {}, r2[3] = {};  // flips, replies on the first and second other
@@ -345,12 +449,9 @@ int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int
     }
     int n = l[0] + l[1] + l[2];
     if (n == 0) {
-        if (uint64_t other = bb::mobility(o, p)) {
-            int32_t v = three_empties<RECORD>(o, p, other, depth, -beta, -alpha, b);
-            if (RECORD) move_stack[move_top].square = 0;
-            return -v;
-        }
-        return finished_score(p, o);
+        return pass_or_end<RECORD>(p, o, [&](uint64_t other) {
+            return three_empties_call<RECORD>(o, p, other, depth, -beta, -alpha, b);
+        });
     }
     // Listing swaps each listed square into the first place and back, as in node().
     int c[3] = {sq[0], sq[1], sq[2]};
@@ -397,6 +498,102 @@ int32_t three_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int
     return best;
 }
 
+template <bool RECORD>
+int32_t three_empties_call(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                           int32_t beta, int* b) {
+    return three_empties<RECORD>(p, o, legal, depth, alpha, beta, b);
+}
+
+// The order sort_moves leaves the moves of a node with four empty squares in, as the places
+// of the moves, two bits each from the lowest, by the places that are legal (a bit each) and
+// every place's key (below 4, two bits each; an illegal place's is never read).
+struct four_square_orders {
+    uint8_t order[16][256] = {};
+    constexpr four_square_orders() {
+        for (int legal = 0; legal < 16; legal++)
+            for (int keys = 0; keys < 256; keys++) {
+                move_entry e[4] = {};
+                int n = 0;
+                for (int i = 0; i < 4; i++)
+                    if (legal >> i & 1) e[n++] = {i, keys >> (2 * i) & 3};
+                if (n > 1) quicksort_by_score(e, 0, n - 1);
+                int code = 0;
+                for (int k = 0; k < n; k++) code |= e[k].square << (2 * k);
+                order[legal][keys] = uint8_t(code);
+            }
+    }
+};
+constexpr four_square_orders FOUR_ORDERS{};
+
+// The plain build does better with the lists in arrays: its four popcounts of a dozen
+// instructions each, made for every place, cost its hard part 2 % (AMD EPYC, Zen 5).
+#ifdef __AVX2__
+constexpr bool FOUR_IN_REGISTERS = true;
+#else
+constexpr bool FOUR_IN_REGISTERS = false;
+#endif
+
+// few_empties() for four empty squares, kept by the square's place in b as three_empties()
+// keeps its three, so the lists stay in registers.
+template <bool RECORD>
+int32_t four_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
+                     int32_t beta, int* b) {
+    search_nodes++;
+    const int s0 = b[0], s1 = b[1], s2 = b[2], s3 = b[3];
+    const bool l0 = legal >> s0 & 1, l1 = legal >> s1 & 1, l2 = legal >> s2 & 1,
+               l3 = legal >> s3 & 1;
+    uint64_t f0 = 0, f1 = 0, f2 = 0, f3 = 0, r0 = 0, r1 = 0, r2 = 0, r3 = 0;  // r: the replies
+    if constexpr (bb::PAIRS_COST_ONE) {
+        bb::flips_and_replies_pair(p, o, s0, s1, f0, r0, f1, r1);
+        bb::flips_and_replies_pair(p, o, s2, s3, f2, r2, f3, r3);
+    } else {
+        if (l0) f0 = bb::flips_and_replies(p, o, s0, r0);
+        if (l1) f1 = bb::flips_and_replies(p, o, s1, r1);
+        if (l2) f2 = bb::flips_and_replies(p, o, s2, r2);
+        if (l3) f3 = bb::flips_and_replies(p, o, s3, r3);
+    }
+    int n = l0 + l1 + l2 + l3;
+    if (n == 0) {
+        return pass_or_end<RECORD>(p, o, [&](uint64_t other) {
+            return four_empties<RECORD>(o, p, other, depth, -beta, -alpha, b);
+        });
+    }
+    // A child has three empty squares, so at most three replies.
+    unsigned keys =
+        bb::popcount(r0) | bb::popcount(r1) << 2 | bb::popcount(r2) << 4 | bb::popcount(r3) << 6;
+    unsigned order = FOUR_ORDERS.order[l0 | l1 << 1 | l2 << 2 | l3 << 3][keys];
+    // Listing swaps each listed square into the first place and back, as in node().
+    int c0 = s0, c1 = s1, c2 = s2, c3 = s3, held = s0;
+    if (l1) c1 = held, held = s1;
+    if (l2) c2 = held, held = s2;
+    if (l3) c3 = held, held = s3;
+    c0 = held;
+    int32_t best = alpha;
+    for (int k = 0; k < n && best < beta; k++, order >>= 2) {
+        int i = order & 3;
+        int x = pick(i, s0, s1, s2, s3);
+        uint64_t fi = pick(i, f0, f1, f2, f3), ri = pick(i, r0, r1, r2, r3);
+        // make_move swaps the played square into the first place.
+        if (c1 == x)
+            c1 = c0;
+        else if (c2 == x)
+            c2 = c0;
+        else if (c3 == x)
+            c3 = c0;
+        c0 = x;
+        int rest[3] = {c1, c2, c3};
+        int32_t v = -three_empties<false>(o & ~fi, p | fi | (uint64_t(1) << x), ri, depth - 1,
+                                          -beta, -best, rest);
+        c1 = rest[0], c2 = rest[1], c3 = rest[2];
+        if (v > best) {
+            best = v;
+            if (RECORD) move_stack[move_top].square = index_of(x);
+        }
+    }
+    b[0] = c0, b[1] = c1, b[2] = c2, b[3] = c3;
+    return best;
+}
+
 // node() for E empty squares, 3 <= E <= LARGEST_LOCAL, bits b[0..E-1] at positions 64 - E
 // to 63, and depth >= E; it counts, lists and sorts exactly as node() would, writes its slot
 // only with RECORD, and leaves b in the order node() would leave square_order.
@@ -404,7 +601,9 @@ template <int E, bool RECORD>
 int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32_t alpha,
                     int32_t beta, int* b) {
     if constexpr (E == 3) {
-        return three_empties<RECORD>(p, o, legal, depth, alpha, beta, b);
+        return three_empties_call<RECORD>(p, o, legal, depth, alpha, beta, b);
+    } else if constexpr (E == 4 && FOUR_IN_REGISTERS) {
+        return four_empties<RECORD>(p, o, legal, depth, alpha, beta, b);
     } else {
         search_nodes++;
         int square[E];
@@ -435,12 +634,9 @@ int32_t few_empties(uint64_t p, uint64_t o, uint64_t legal, int32_t depth, int32
             n++;
         }
         if (n == 0) {
-            if (uint64_t other = bb::mobility(o, p)) {
-                int32_t r = few_empties<E, RECORD>(o, p, other, depth, -beta, -alpha, b);
-                if (RECORD) move_stack[move_top].square = 0;
-                return -r;
-            }
-            return finished_score(p, o);
+            return pass_or_end<RECORD>(p, o, [&](uint64_t other) {
+                return few_empties<E, RECORD>(o, p, other, depth, -beta, -alpha, b);
+            });
         }
         b[0] = held;
         int order[E];
@@ -469,21 +665,6 @@ int32_t few_empties_from_order(uint64_t p, uint64_t o, uint64_t legal, int32_t d
                                int32_t beta) {
     return with_order<E>(
         [&](int* b) { return few_empties<E, true>(p, o, legal, depth, alpha, beta, b); });
-}
-
-// What sort_moves does to the list t + 1 .. n of up to five entries, without the call; two
-// equal keys swap too.
-inline void sort_short_list(int32_t t, int32_t n) {
-    if (n == t + 2) {
-        if (move_stack[n].score <= move_stack[t + 1].score)
-            swap_entries(move_stack[n], move_stack[t + 1]);
-    } else if (n == t + 3) {
-        SORT3.sort(move_stack + t + 1);
-    } else if (n == t + 4) {
-        SORT4.sort(move_stack + t + 1);
-    } else if (n == t + 5) {
-        SORT5.sort(move_stack + t + 1);
-    }
 }
 
 template <int E>
@@ -597,9 +778,8 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
         }
         return finished_score(p, o);
     }
-    // A longer list is sorted as the loop reaches each part of it.
-    lazy_sort_by_score<move_entry> sorted(move_stack, t + 1, n > t + 5 ? n : t);
-    if (n <= t + 5) sort_short_list(t, n);
+    // The list is sorted as the loop reaches each part of it.
+    lazy_sort_by_score<move_entry, short_range_sort> sorted(move_stack, t + 1, n);
     move_top = n + 1;
     int32_t best = alpha;
     for (int32_t k = t + 1; k <= n && best < beta; k++) {
@@ -615,6 +795,8 @@ int32_t walk(uint64_t p, uint64_t o, uint64_t legal, int32_t discs, int32_t dept
                                                -best);
         else if constexpr (E > LARGEST_LOCAL + 1)
             v = -walk<E - 1>(child_p, child_o, c.replies, discs + 1, depth - 1, -beta, -best);
+        else if (depth == 1)
+            v = -leaf(child_p, child_o, c.replies);
         else
             v = -node(child_p, child_o, c.replies, discs + 1, depth - 1, -beta, -best);
         if (v > best) {

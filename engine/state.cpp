@@ -7,6 +7,7 @@
 #include "board.h"
 #include "choice.h"
 #include "helpers.h"
+#include "random.h"
 #include "search.h"
 #include "search_root.h"
 
@@ -25,6 +26,7 @@ int32_t flip_stack[FLIP_STACK_SIZE];
 int32_t flip_top = 0;
 bool seed_fixed = false;
 unsigned fixed_seed = 0;
+random_table random_state = seeded_table(1);  // random.h
 
 // Search (search.h)
 move_entry move_stack[MOVE_STACK_SIZE];
@@ -81,6 +83,7 @@ engine_snapshot engine_snapshot::at_start() {
     std::copy(initial_square_order, initial_square_order + 64, s.square_order);
     s.search_mode = MODE_MIDGAME;
     s.search_node_limit = NO_NODE_LIMIT;
+    s.random_state = seeded_table(1);
     return s;
 }
 

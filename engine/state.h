@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board.h"
+#include "random.h"
 #include "search.h"
 
 // Every process-wide variable a game or a search reads or writes, as X(name); a snapshot holds
@@ -20,6 +21,7 @@
     X(flip_top)         \
     X(seed_fixed)       \
     X(fixed_seed)       \
+    X(random_state)     \
     X(move_stack)       \
     X(move_top)         \
     X(search_mode)      \

@@ -105,7 +105,7 @@ int cmd_solve(std::vector<std::string> args) {
     uint64_t most = static_cast<uint64_t>(options.value("--max-nodes", 0));
     if (most) search_node_limit = search_nodes + most;
     chosen_search_build = build;
-    srand(1);
+    seed_random(1);
     move_choice c = choose_move(game, level);
     search_node_limit = NO_NODE_LIMIT;
     if (most && c.nodes > most) {

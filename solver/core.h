@@ -14,7 +14,6 @@ struct table {
     uint64_t* words = nullptr;  // 8 a bucket
     uint64_t buckets = 0;       // a power of two
     uint8_t date = 0;
-    bool empties_to_winner = true;  // the scoring the entries of this date hold
 };
 
 struct split_point;

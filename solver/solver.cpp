@@ -2,6 +2,8 @@
 // value down, then the move and the line that reach it.
 #include "solver.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -58,12 +60,6 @@ std::string move_name(int square) {
     if (square == PASS) return "pass";
     if (square < 0 || square > 63) return "none";
     return std::string(1, char('a' + square % 8)) + char('1' + square / 8);
-}
-
-std::vector<std::string> compiled_builds() {
-    std::vector<std::string> names;
-    for (const bb::compiled_build& b : bb::compiled_builds()) names.push_back(b.name);
-    return names;
 }
 
 namespace {
@@ -244,6 +240,14 @@ bool endgame_solver::configure(int threads, uint64_t hash_mb, const std::string&
         error = "cannot have a table of " + std::to_string(hash_mb) + " MB";
         return false;
     }
+    // More than the machine's memory is refused before asking for it: a sanitizer's allocator
+    // would end the program on such a request.
+    long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && page > 0 && bytes > uint64_t(pages) * uint64_t(page)) {
+        error = "cannot allocate a table of " + std::to_string(hash_mb) + " MB: the machine has " +
+                std::to_string(uint64_t(pages) * uint64_t(page) >> 20) + " MB";
+        return false;
+    }
     while (buckets * 2 * 64 <= bytes) buckets *= 2;
     tt->words = static_cast<uint64_t*>(std::calloc(buckets, 64));
     if (!tt->words) {
@@ -261,12 +265,12 @@ result endgame_solver::solve(const position& pos, bool wld, scoring how, const i
     static const int no_stop = 0;
     if (!stop) stop = &no_stop;
     const bool to_winner = how == scoring::empties_to_winner;
-    // A fresh date for every solve: each position's figures are its own.
+    // A fresh date for every solve: each position's figures are its own, and no entry of one
+    // scoring serves the other.
     if (++tt->date == 0) {
         std::memset(tt->words, 0, tt->buckets * 64);
         tt->date = 1;
     }
-    tt->empties_to_winner = to_winner;
     pool->prepare(stop, to_winner);
     worker w;
     w.tt = tt.get();

@@ -75,7 +75,4 @@ private:
     const struct core* search = nullptr;
 };
 
-// The builds of the search compiled in, plain first.
-std::vector<std::string> compiled_builds();
-
 }  // namespace solver

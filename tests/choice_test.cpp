@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "position.h"
+#include "random.h"
 #include "search.h"
 #include "test_support.h"
 
@@ -82,13 +85,38 @@ TEST_F(Choice, RandomOpeningMovesAreLegalAndVaried) {
     std::set<int32_t> seen;
     for (unsigned seed = 1; seed <= 40; seed++) {
         set("start");
-        srand(seed);
+        seed_random(seed);
         game.random_move();
         int32_t s = move_stack[0].square;
         EXPECT_EQ(game.is_legal_move(column_of(s), row_of(s), DARK), 1);
         seen.insert(move_stack[0].square);
     }
     EXPECT_EQ(seen.size(), 4u) << "all four opening moves come up";
+}
+
+// The engine's generator is the C library's rand() for every seed, 0 (taken as 1) and those
+// past 2^31 included, and draws from rand() in between change nothing of its sequence.
+TEST(EngineRandom, IsTheCLibrarysRandSequenceOnAStateOfItsOwn) {
+    seed_random(1);
+    // glibc's first three after srand(1).
+    EXPECT_EQ(next_random(), 1804289383);
+    EXPECT_EQ(next_random(), 846930886);
+    EXPECT_EQ(next_random(), 1681692777);
+    for (unsigned seed :
+         {0u, 1u, 2u, 7u, 12345u, 2147483647u, 2147483648u, 3000000000u, 4294967295u}) {
+        srand(seed);
+        seed_random(seed);
+        for (int k = 0; k < 2000; k++) ASSERT_EQ(next_random(), rand()) << seed << ", draw " << k;
+    }
+    seed_random(99);
+    std::vector<int32_t> alone;
+    for (int k = 0; k < 50; k++) alone.push_back(next_random());
+    seed_random(99);
+    srand(5);
+    for (int k = 0; k < 50; k++) {
+        for (int j = 0; j < k % 3; j++) rand();
+        ASSERT_EQ(next_random(), alone[k]) << "draw " << k;
+    }
 }
 
 TEST_F(Choice, BoardIndexTurnsBackIntoColumnAndRow) {

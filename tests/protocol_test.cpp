@@ -11,6 +11,7 @@
 #include "gtp.h"
 #include "nboard.h"
 #include "position.h"
+#include "random.h"
 #include "search.h"
 #include "session_game.h"
 #include "state.h"
@@ -510,12 +511,12 @@ TEST_F(protocol, NboardGoInTheRandomOpeningDrawsNothing) {
     fresh_game();
     nboard_session(game).take(after_f5, out, err);
     engine_snapshot asked = engine_snapshot::take(record);
-    int untouched = rand();
+    int untouched = next_random();
     fresh_game();
     nboard_session(game).take(after_f5, out, err);
     move_choice window = game.computer_move();
     engine_snapshot by_window = engine_snapshot::take(record);
-    int after_window = rand();
+    int after_window = next_random();
     ASSERT_EQ(window.mode, 0);  // a random move
 
     // go, asked twice, answers the window's move and draws nothing.
@@ -531,7 +532,7 @@ TEST_F(protocol, NboardGoInTheRandomOpeningDrawsNothing) {
     EXPECT_EQ(answers[0].substr(0, 6), "=== " + vertex_name(window.square));
     EXPECT_EQ(answers[1], answers[0]);
     EXPECT_EQ(first_difference(engine_snapshot::take(record), asked), "");
-    EXPECT_EQ(rand(), untouched);
+    EXPECT_EQ(next_random(), untouched);
 
     // The answer played: the window's game, and its one draw.
     fresh_game();
@@ -541,7 +542,7 @@ TEST_F(protocol, NboardGoInTheRandomOpeningDrawsNothing) {
     playing.take("move " + vertex_name(window.square), out, err);
     EXPECT_EQ(err, "");
     EXPECT_EQ(first_difference(engine_snapshot::take(record), by_window), "");
-    EXPECT_EQ(rand(), after_window);
+    EXPECT_EQ(next_random(), after_window);
 }
 
 namespace {

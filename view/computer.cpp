@@ -1,7 +1,7 @@
 // The computer's turns in the window. Every search runs in a helper process (helpers.h) and the
 // event loop goes on meanwhile: the turn is played when the helper's pipe turns readable. Only
-// the random opening moves are made here, since they draw from this process's rand() and cost
-// one pass over the empty squares; without helpers every turn is made here, as it always was.
+// the random opening moves are made here, since they cost one pass over the empty squares;
+// without helpers every turn is made here, as it always was.
 #include <FL/Fl.H>
 
 #include "Fl_RevBoard.h"

@@ -75,7 +75,12 @@ refused "unknown build 'avx3'" endgame start --build avx3
 ffo45=$(sed -n '8p' "$data/ffo40-45.txt" | cut -d' ' -f1,2)
 "$tool" endgame --threads 2 "$ffo40" "$ffo45" >"$tmp/out" 2>"$tmp/err" &
 pid=$!
-sleep 1.5
+# once the first position is solved, however slow the machine
+for ((k = 0; k < 600; k++)); do
+    [ -s "$tmp/out" ] && break
+    sleep 0.1
+done
+sleep 0.2
 kill -INT "$pid"
 wait "$pid"
 check "status after Ctrl-C" 130 $?

@@ -45,8 +45,10 @@ for closed in "2" "0 1 2"; do
   echo "ok: fds $closed closed at the start are /dev/null in the running game"
 done
 
-# A local display number with neither a socket nor a lock file is not there.
-n=90
+# A local display number with neither a socket nor a lock file is not there. Far above the
+# numbers that the servers of concurrent tests take (each the lowest one free), so none of
+# them can start on it meanwhile.
+n=5000
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 for how in option environment; do
   status=0
@@ -59,6 +61,20 @@ for how in option environment; do
   [ "$status" != 0 ] || fail "status 0 without a display ($how)"
   grep -i "display" err.txt | grep -q ":$n" || fail "no error naming display :$n: $(cat err.txt)"
   echo "ok: missing display :$n by $how, status $status: $(grep -i display err.txt)"
+done
+
+# No display set at all, or an empty one: the game says so, with status 1.
+for how in unset empty; do
+  status=0
+  if [ $how = unset ]; then
+    env -u DISPLAY timeout 20 "$bin" >out.txt 2>err.txt || status=$?
+  else
+    DISPLAY= timeout 20 "$bin" >out.txt 2>err.txt || status=$?
+  fi
+  [ "$status" = 1 ] || fail "status $status with DISPLAY $how"
+  [ ! -s out.txt ] && [ "$(cat err.txt)" = "kaltora: no display is set: set DISPLAY or give -display host:n" ] ||
+    fail "with DISPLAY $how: $(cat out.txt err.txt)"
+  echo "ok: DISPLAY $how: $(cat err.txt), status 1"
 done
 
 # -geometry: +X+Y places the window and keeps its size; a size WxH is taken as well, with the

@@ -32,6 +32,7 @@ echo "ok: installed copy runs from its entry's Exec in any folder and draws the 
 
 # --help and --version are the launcher's own: answered without a display, status 0.
 version=$("$prefix/games/kaltora-engine" --version)
+no_display="kaltora: no display is set: set DISPLAY or give -display host:n"
 for option in --help --version; do
   status=0
   env -u DISPLAY "$exec_line" -geometry +0+0 "$option" >"out$option.txt" 2>err.txt || status=$?
@@ -44,6 +45,57 @@ grep -q '^usage: kaltora ' out--help.txt || fail "--help gives no usage line: $(
 for option in '-di\[splay\]' '-g\[eometry\]' '-na\[me\]' '-nok\[bd\]' --version; do
   grep -q -- "^ *$option" out--help.txt || fail "--help does not list $option"
 done
+# They are the launcher's only where the toolkit would read them as options: past the
+# toolkit's options and their values, and not as a value or after a word the toolkit does not
+# take, where the game gets them (and, without a display, says that none is set).
+while read -r want args_line; do
+  read -r -a args <<<"$args_line"
+  status=0
+  env -u DISPLAY "$exec_line" "${args[@]}" >out.txt 2>err.txt || status=$?
+  if [ "${args[-1]}" = --version ] && [ "$(cat out.txt)" = "kaltora ${version#kaltora-engine }" ]; then
+    answered=yes
+  elif grep -q '^usage: kaltora ' out.txt; then
+    answered=yes
+  else
+    answered=no
+  fi
+  [ "$answered" = "$want" ] || fail "answered by the launcher: $answered (not $want) for ${args[*]}: $(cat out.txt err.txt)"
+  if [ "$want" = yes ]; then
+    [ "$status" = 0 ] && [ ! -s err.txt ] || fail "status $status for ${args[*]}: $(cat err.txt)"
+    # The toolkit itself takes every word before the last as its options.
+    env -u DISPLAY "$prefix/libexec/kaltora/kaltora" "${args[@]:0:${#args[@]}-1}" 2>err.txt || true
+    ! grep -q 'options are:' err.txt || fail "the toolkit does not take ${args[*]:0:${#args[@]}-1}"
+  else
+    [ "$status" = 1 ] && [ ! -s out.txt ] && [ "$(tail -n 1 err.txt)" = "$no_display" ] ||
+      fail "the game did not get ${args[*]}: status $status, $(cat out.txt err.txt)"
+  fi
+  echo "ok: ${args[*]}: $([ "$want" = yes ] && echo "the launcher's" || echo "the game's")"
+done <<'EOF2'
+yes --version
+yes -geometry +0+0 --help
+yes -g 800x600+30+40 -na Other -i -nok -Dnd -TO --version
+yes -di :5000 -ti Elsewhere -bg2 red -fg blue -s gtk+ -kbd -notooltips --help
+yes -geometry =10x20-5+0 -background grey --version
+no -title --version
+no -ti --help
+no -name --version
+no -geometry nonsense --version
+no -g X10 --version
+no -g --version
+no stray --version
+no -bogus --help
+no -t --version
+no -- --version
+no - --help
+EOF2
+# With a display: the window is titled --version.
+"$exec_line" -title --version -geometry +0+0 2>game.err &
+GAME_PID=$!
+GAME_WIN=$(timeout 20 xdotool search --sync --name '^--version$' | head -1) ||
+  fail "no window titled --version: $(cat game.err)"
+choose_exit
+echo "ok: -title --version titles the window --version"
+
 # Each option is written as the toolkit's own list writes it, in --help and in kaltora(6).
 toolkit=$(env -u DISPLAY "$prefix/libexec/kaltora/kaltora" --no-such-option 2>&1 >/dev/null |
   sed -n 's/^ \(-.*\)$/\1/p') || true

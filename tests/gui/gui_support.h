@@ -142,9 +142,9 @@ const std::string FIRST_SQUARES_END =
     "OOOOOOOO";
 // Any final display: Dark's discs from a1 on, Light's up to h8, the empty squares between.
 std::string packed_text(int dark, int light);
-// A game the computer plays has no fixed end: its random openings draw from rand(), which the
-// X libraries draw from too. Empty when the window shows the end of the game on the engine's
-// board (the discs packed by colour, the result and the score), else what it shows wrong.
+// A game the computer plays ends where its random opening leads. Empty when the window shows the
+// end of the game on the engine's board (the discs packed by colour, the result and the score),
+// else what it shows wrong.
 std::string final_display_fault();
 // The rules the animation's ticks keep at every moment, whatever drives the window: the first
 // one broken, else empty. `between_turns`: no tick is on the call stack, so a running

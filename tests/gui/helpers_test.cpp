@@ -114,9 +114,8 @@ protected:
         return n > 0 ? legal[person() % n] : 0;
     }
 
-    // Plays a new game to its end with the levels in force. The text drawing library draws
-    // from rand() too, at moments of its own, so people play the random opening, and the
-    // levels come into force after it. The person presses what person_move chooses after
+    // Plays a new game to its end with the levels in force. People play the random opening,
+    // and the levels come into force after it. The person presses what person_move chooses after
     // thinking `think` seconds with the event loop running; the moves are shown at once until
     // `animated_from` empty squares are left.
     game_record play(double think, int animated_from) {
@@ -264,9 +263,8 @@ std::string tool_game(int32_t dark, int32_t light, unsigned seed) {
 class ComputerGame : public Helpers, public ::testing::WithParamInterface<int32_t> {
 protected:
     // A game of the computer against itself to its end, after an opening of four moves
-    // ("d3c3f5e3") that people play: the X libraries draw from rand() too, at moments of their
-    // own, so the window's random opening need not be the engine tool's. The levels come into
-    // force with the last of them, as a level change in Options would make them.
+    // ("d3c3f5e3") that people play. The levels come into force with the last of them, as a
+    // level change in Options would make them.
     game_record play_itself(int32_t level, int helpers, const std::string& opening) {
         restart(0, 0, helpers);
         game_record r;
@@ -315,6 +313,40 @@ TEST_P(ComputerGame, IsTheEngineToolsGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ComputerGame, ::testing::Values(1, 2, 3));
+
+long window_draws = 0;
+long draws_before_third_move = -1;
+void record_move_after_draws() {
+    record_move();
+    if (recording->transcript.size() == 6) draws_before_third_move = window_draws;
+}
+
+// The computer's random opening in the window is the one its seed gives the engine tool,
+// though the window draws its text between the moves and something draws from the C
+// library's rand() at every redraw, as the X libraries' text drawing does.
+TEST_F(Helpers, RandomOpeningIsTheSeedsWhateverElseDraws) {
+    const unsigned seed = 7;
+    std::string tool = tool_game(2, 2, seed);
+    ASSERT_GT(tool.size(), 8u) << tool;
+    restart(0, 0, -1);
+    fixed_seed = seed;
+    game().dark_level = game().light_level = 2;
+    game_record r;
+    recording = &r;
+    game().on_status = record_move_after_draws;
+    window_draws = 0;
+    draws_before_third_move = -1;
+    main.window->after_draw = [] {
+        std::rand();
+        window_draws++;
+    };
+    new_game_cb(nullptr, nullptr);
+    EXPECT_TRUE(run_until([&r] { return r.transcript.size() >= 8; }, 60));
+    main.window->after_draw = nullptr;
+    recording = nullptr;
+    EXPECT_GT(draws_before_third_move, 0) << "no redraw between the second and the third move";
+    EXPECT_EQ(r.transcript.substr(0, 8), tool.substr(0, 8)) << "the tool's game: " << tool;
+}
 
 // A position at 18 empty squares with Light, Level one, to move.
 std::string light_at_18() {
@@ -466,8 +498,7 @@ TEST_F(Helpers, PlanFollowsTheGame) {
 // one without helpers. Dark plays the move that leaves it fewest moves, so it soon must pass.
 TEST_F(Helpers, PassesAgainstTheComputer) {
     auto play_passing = [this](int helpers) -> game_record {
-        // People play the random opening (the X libraries draw from rand() too), Level one
-        // Light from then on.
+        // People play the random opening, Level one Light from then on.
         restart(0, 0, helpers);
         game_record r;
         recording = &r;

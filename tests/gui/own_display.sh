@@ -3,7 +3,10 @@
 # tests run side by side: each sees only its own windows, pointer and screen, and with a fresh
 # home folder.
 # Xvfb picks a free display number itself (-displayfd), so parallel starts cannot collide
-# the way xvfb-run -a's guess can. Only clients holding the cookie may connect.
+# the way xvfb-run -a's guess can, and writes it only once it takes clients. Only clients
+# holding the cookie may connect. -noreset: by default the server resets when its last
+# client leaves, dropping every client still connecting, so a window test that closes one
+# program and starts the next would lose the next one ("Can't open display").
 set -euo pipefail
 dir=$(mktemp -d)
 xvfb_pid=
@@ -23,7 +26,7 @@ cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 touch "$dir/server" "$dir/client"
 xauth -q -f "$dir/server" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
 mkfifo "$dir/number"
-Xvfb -displayfd 3 -auth "$dir/server" -nolisten tcp -screen 0 1024x768x24 \
+Xvfb -displayfd 3 -noreset -auth "$dir/server" -nolisten tcp -screen 0 1024x768x24 \
   3>"$dir/number" </dev/null >"$dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 number=

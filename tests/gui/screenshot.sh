@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays a few moves and photographs the window for the README: docs/screenshot.png.
-# Run from the source tree under an X display: xvfb-run -a tests/gui/screenshot.sh build/app/kaltora
+# Run from the source tree under an X display: tests/gui/own_display.sh tests/gui/screenshot.sh build/app/kaltora
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/x_helpers.sh"
