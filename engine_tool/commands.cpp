@@ -16,6 +16,7 @@
 #include "search.h"
 #include "search_root.h"
 #include "session_game.h"
+#include "strong_options.h"
 #include "tool_commands.h"
 
 const char* mode_name(int32_t mode) {
@@ -35,6 +36,31 @@ namespace {
 
 std::string choice_square(int32_t square) {
     return square == 0 ? "pass" : square == -1 ? "none" : square_name(square);
+}
+
+const char* strong_mode_name(strong::mode m) {
+    return m == strong::mode::exact ? "exact" : m == strong::mode::wld ? "wld" : "midgame";
+}
+
+// solve --strong: the strong player's choice, in the levels' form, with the time it took;
+// the value in discs (a midgame value to two places).
+int solve_strong(const strong_setup& setup, int depth) {
+    if (int status = unwritable_output()) return status;
+    strong::player player;
+    if (int status = start_strong(setup, player)) return status;
+    strong::limits l;
+    l.move_ms = depth > 0 && !setup.move_ms_given ? 0 : setup.move_ms;
+    l.depth = depth;
+    strong::choice c = player.choose(strong_position(tool_game()), l);
+    char value[32];
+    if (c.how == strong::mode::midgame)
+        std::snprintf(value, sizeof value, "%.2f", static_cast<double>(c.value) / strong::SCALE);
+    else
+        std::snprintf(value, sizeof value, "%d", c.value / strong::SCALE);
+    std::printf("move %s mode %s depth %d value %s nodes %llu time %.3f\n",
+                strong_move_name(c.move).c_str(), strong_mode_name(c.how), c.depth, value,
+                static_cast<unsigned long long>(c.nodes), c.ms / 1000);
+    return 0;
 }
 
 }  // namespace
@@ -57,11 +83,23 @@ int cmd_perft(std::vector<std::string> args) {
 int cmd_solve(std::vector<std::string> args) {
     const search_build* build;
     if (int status = take_build_option(args, build)) return status;
+    std::string weights;
+    if (int status = take_weights_option(args, weights)) return status;
     tool_options options;
     options.number("--level", 1, 3).number("--max-nodes", 1, 999999999999999999L);
+    declare_strong_options(options);
+    options.number("--depth", 1, 60);
     std::vector<std::string> operands;
     if (int status = take_position(options, args, operands)) return status;
     if (int status = no_more(operands)) return status;
+    strong_setup setup;
+    if (int status = read_strong_options(options, weights, setup)) return status;
+    if (setup.on) {
+        if (int status = options.exclusive("--strong", "--max-nodes")) return status;
+        if (build) return refuse("--build is no option of --strong");
+        return solve_strong(setup, static_cast<int>(options.value("--depth", 0)));
+    }
+    if (options.given("--depth")) return refuse("--depth is an option of --strong");
     rev_board& game = tool_game();
     long level = options.value("--level", 1);
     uint64_t most = static_cast<uint64_t>(options.value("--max-nodes", 0));
@@ -120,12 +158,26 @@ int run_session(protocol_session& session) {
 // fixes the seed of every new game.
 template <class session_type>
 int cmd_session(std::vector<std::string> args) {
+    std::string weights;
+    if (int status = take_weights_option(args, weights)) return status;
     tool_options options;
     options.number("--level", 1, 3).number("--seed", 1, MOST_SEED);
+    declare_strong_options(options);
     if (int status = options.take(args)) return status;
+    strong_setup setup;
+    if (int status = read_strong_options(options, weights, setup)) return status;
     if (int status = unwritable_output()) return status;
     session_game game(tool_game());
     game.level = static_cast<int32_t>(options.value("--level", 1));
+    strong::player player;
+    if (setup.on) {
+        if (int status = start_strong(setup, player)) return status;
+        game.strong = &player;
+        for (strong::game_clock& c : game.clocks) {
+            c.move_ms = setup.move_ms;
+            c.move_ms_given = setup.move_ms_given;
+        }
+    }
     if (options.given("--seed")) {
         seed_fixed = true;
         fixed_seed = static_cast<unsigned>(options.value("--seed", 1));

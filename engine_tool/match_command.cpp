@@ -15,6 +15,7 @@
 #include "openings.h"
 #include "report.h"
 #include "scheduler.h"
+#include "strong_options.h"
 #include "tool_commands.h"
 
 int cmd_match(std::vector<std::string> args) {
@@ -50,12 +51,31 @@ int cmd_match(std::vector<std::string> args) {
             other[0] = std::string(here) + "/" +
                        (other[0].compare(0, 2, "./") == 0 ? other[0].substr(2) : other[0]);
     }
+    std::string weights;
+    if (int status = take_weights_option(args, weights)) return status;
     tool_options options;
     options.number("--level", 1, 3).number("--seed", 1, MOST_SEED);
+    declare_strong_options(options);
     options.number("--openings", 1, 60).number("--jobs", 1, 256).number("--timeout", 1, 86400);
     options.flag("--list");
     if (int status = options.take(args)) return status;
+    strong_setup setup;
+    if (int status = read_strong_options(options, weights, setup)) return status;
+    if (setup.on) {
+        // Refused here, once, rather than by every game's engine.
+        pattern::weight_set w;
+        std::string error;
+        if (!pattern::load_weights(setup.weights, w, error))
+            return refuse("--strong refused: " + error);
+        // Each game's engine may run in a folder of its own.
+        char here[4096];
+        if (setup.weights[0] != '/' && getcwd(here, sizeof here))
+            setup.weights = std::string(here) + "/" + setup.weights;
+    }
     long level = options.value("--level", 1);
+    // Games side by side share the cores unless --threads says otherwise.
+    if (setup.on && !options.given("--threads"))
+        setup.threads = std::max(1, setup.threads / static_cast<int>(options.value("--jobs", 1)));
     double timeout_s = static_cast<double>(options.value("--timeout", 60));
     size_t jobs = static_cast<size_t>(options.value("--jobs", 1));
     bool list = options.given("--list");
@@ -76,6 +96,18 @@ int cmd_match(std::vector<std::string> args) {
 
     auto kaltora = [&](size_t k) {
         std::vector<std::string> argv = {self, "gtp", "--level", std::to_string(level)};
+        if (setup.on)
+            argv = {self,
+                    "gtp",
+                    "--strong",
+                    "--move-time",
+                    std::to_string(static_cast<long>(setup.move_ms)),
+                    "--threads",
+                    std::to_string(setup.threads),
+                    "--hash",
+                    std::to_string(setup.hash_mb),
+                    "--weights",
+                    setup.weights};
         if (seed) {
             argv.push_back("--seed");
             argv.push_back(std::to_string(seed + static_cast<long>(k)));
@@ -90,7 +122,10 @@ int cmd_match(std::vector<std::string> args) {
         std::fprintf(stderr, "kaltora-engine: match: %s\n", failed.c_str());
         return 1;
     }
-    report_table(static_cast<int>(level), other, results);
+    report_table(setup.on ? "Strong, " + std::to_string(static_cast<long>(setup.move_ms)) +
+                                " ms a move, " + std::to_string(setup.threads) + " threads"
+                          : level_name(static_cast<int>(level)),
+                 other, results);
     if (int status = lost_output()) return status;
     return failed_games(results) ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board.h"
@@ -12,7 +13,9 @@
 #include "notation.h"
 #include "position.h"
 #include "search.h"
+#include "session_game.h"
 #include "state.h"
+#include "strong_options.h"
 #include "time_histogram.h"
 #include "tool_commands.h"
 
@@ -65,14 +68,52 @@ void stats_line(const move_choice& c) {
                  c.value, static_cast<unsigned long long>(c.nodes), c.ms);
 }
 
+// The strong player of each side that it plays (Dark, Light), or none.
+strong::player* strong_side[2] = {nullptr, nullptr};
+strong::limits strong_limits;
+
+void strong_move(rev_board& g) {
+    solver::position pos = strong_position(g);
+    if (solver::legal_moves(pos) == 0) return;
+    strong::choice c = strong_side[g.side == LIGHT]->choose(pos, strong_limits);
+    move_choice m = as_move_choice(c);
+    stats_line(m);
+    g.play(column_of(m.square), row_of(m.square));
+}
+
+// computer_turn with a strong player on a side: Dark, then Light, as computer_turn tests them.
+void turn_with_strong(rev_board& g) {
+    for (int32_t side : {DARK, LIGHT}) {
+        if (g.side != side) continue;
+        if (strong_side[side == LIGHT])
+            strong_move(g);
+        else if (int32_t level = side == DARK ? g.dark_level : g.light_level)
+            g.computer_move(level);
+    }
+}
+
 // Plays one game the way the window does: new_game, then hand-overs until it has ended.
 void play_game(rev_board& g) {
     transcript.clear();
     g.new_game();
     while (g.running) {
         g.next_turn();
-        g.computer_turn();
+        if (strong_side[0] || strong_side[1])
+            turn_with_strong(g);
+        else
+            g.computer_turn();
     }
+}
+
+// --dark strong and --light strong: the side's word taken out, so that the level option
+// reads as given; which sides the strong player plays into `strong`.
+int take_strong_sides(std::vector<std::string>& args, bool strong[2]) {
+    for (size_t k = 0; k + 1 < args.size() && args[k] != "--"; k++)
+        if ((args[k] == "--dark" || args[k] == "--light") && args[k + 1] == "strong") {
+            strong[args[k] == "--light"] = true;
+            args[k + 1] = "1";
+        }
+    return 0;
 }
 
 }  // namespace
@@ -80,8 +121,14 @@ void play_game(rev_board& g) {
 void (*checked_move_hook)(rev_board&, long, long) = nullptr;
 
 int cmd_play(std::vector<std::string> args) {
+    bool strong_sides[2] = {false, false};
+    take_strong_sides(args, strong_sides);
+    std::string weights;
+    if (int status = take_weights_option(args, weights)) return status;
     tool_options options;
     options.number("--dark", 1, 3).number("--light", 1, 3).number("--games", 1, 100000000);
+    options.number("--move-time", 1, 86400000).number("--threads", 1, 1024);
+    options.number("--hash", 1, 1L << 20);
     options.number("--seed", 1, MOST_SEED).number("--seeds", 1, MOST_SEED);
     options.flag("--stats").flag("--check").flag("--mixed");
     if (int status = options.take(args)) return status;
@@ -95,6 +142,26 @@ int cmd_play(std::vector<std::string> args) {
         return refuse("--seeds " + std::to_string(seed) + " --games " + std::to_string(games) +
                       ": the last game's seed, " + std::to_string(seed + games - 1) + ", passes " +
                       std::to_string(MOST_SEED));
+    const bool any_strong = strong_sides[0] || strong_sides[1];
+    if (!any_strong) {
+        for (const char* o : {"--move-time", "--threads", "--hash"})
+            if (options.given(o)) return refuse(std::string(o) + " is an option of a strong side");
+        if (!weights.empty()) return refuse("--weights is an option of a strong side");
+    }
+    strong_setup setup;
+    setup.on = any_strong;
+    unsigned cores = std::thread::hardware_concurrency();
+    setup.threads = static_cast<int>(options.value("--threads", cores ? cores : 1));
+    setup.hash_mb = static_cast<uint64_t>(options.value("--hash", 64));
+    setup.move_ms = static_cast<double>(options.value("--move-time", 1000));
+    setup.weights = weights.empty() ? pattern::installed_weights_path() : weights;
+    strong_limits.move_ms = setup.move_ms;
+    // Both strong sides share one player; its table is as good for one side as the other.
+    static strong::player player;
+    if (any_strong) {
+        if (int status = start_strong(setup, player)) return status;
+        for (int k = 0; k < 2; k++) strong_side[k] = strong_sides[k] ? &player : nullptr;
+    }
     print_stats = options.given("--stats");
     checking = options.given("--check");
     rev_board& g = tool_game();
@@ -112,9 +179,12 @@ int cmd_play(std::vector<std::string> args) {
                        (MOST_SEED + 1 - games));
         if (print_stats) std::fprintf(stderr, "seeds %ld\n", seed);
     }
+    auto side_word = [&](int k, int32_t level) {
+        return strong_sides[k] ? std::string("strong") : std::to_string(level);
+    };
     replay_options = (mixed ? "--mixed"
-                            : "--dark " + std::to_string(g.dark_level) + " --light " +
-                                  std::to_string(g.light_level)) +
+                            : "--dark " + side_word(0, g.dark_level) + " --light " +
+                                  side_word(1, g.light_level)) +
                      (fixed ? " --seed " : " --seeds ") + std::to_string(seed);
     seed_fixed = true;
     for (long n = 0; n < games; n++) {

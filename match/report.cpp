@@ -24,7 +24,7 @@ long failed_games(const std::vector<game_result>& results) {
     return errors;
 }
 
-void report_table(int level, const std::vector<std::string>& other,
+void report_table(const std::string& kaltora, const std::vector<std::string>& other,
                   const std::vector<game_result>& results) {
     long wins = 0, draws = 0, losses = 0, lead = 0, with_pass = 0;
     double ms[2] = {0, 0};
@@ -41,7 +41,7 @@ void report_table(int level, const std::vector<std::string>& other,
     std::string command;
     for (const std::string& a : other) command += (command.empty() ? "" : " ") + a;
     long played = wins + draws + losses;
-    std::printf("Kaltora %s against %s\n", level_name(level), command.c_str());
+    std::printf("Kaltora %s against %s\n", kaltora.c_str(), command.c_str());
     std::printf("%5s %5s %5s %6s %7s %6s %8s %8s %6s %6s\n", "games", "wins", "draws", "losses",
                 "score", "discs", "ms/move", "ms/move", "passes", "errors");
     std::printf("%5s %5s %5s %6s %7s %6s %8s %8s %6s %6s\n", "", "", "", "", "", "", "Kaltora",

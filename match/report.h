@@ -8,8 +8,8 @@
 
 // The game's line as it ends: its fault on stderr, or with `list` its result on stdout.
 void report_game(size_t index, const match_game& game, const game_result& result, bool list);
-// The table of the results of Kaltora at `level` against the engine `other`.
-void report_table(int level, const std::vector<std::string>& other,
+// The table of the results of Kaltora ("Level one", ...) against the engine `other`.
+void report_table(const std::string& kaltora, const std::vector<std::string>& other,
                   const std::vector<game_result>& results);
 // How many games failed.
 long failed_games(const std::vector<game_result>& results);

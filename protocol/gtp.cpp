@@ -1,6 +1,7 @@
 #include "gtp.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "board.h"
@@ -54,7 +55,40 @@ std::string choice_in_child(void* game) {
     return vertex_name(static_cast<session_game*>(game)->computer_move().square);
 }
 
+// A number of seconds or stones as GTP writes them: digits, perhaps with a fraction.
+bool seconds_of(const std::string& word, double& value) {
+    if (word.empty() || word.size() > 12 ||
+        word.find_first_not_of("0123456789.") != std::string::npos ||
+        word.find('.') != word.rfind('.') || word == ".")
+        return false;
+    value = std::atof(word.c_str());
+    return true;
+}
+
 }  // namespace
+
+// time_settings MAIN BYO STONES and time_left COLOUR TIME STONES, for the strong player's
+// clock of each side.
+std::string gtp_session::clock(const std::string& command, const std::vector<std::string>& args,
+                               bool& ok) {
+    ok = false;
+    double a, b;
+    if (command == "time_settings") {
+        double c;
+        if (args.size() != 3 || !seconds_of(args[0], a) || !seconds_of(args[1], b) ||
+            !all_digits(args[2]) || args[2].size() > 9 || !seconds_of(args[2], c))
+            return "syntax error: time_settings takes main time, byo-yomi time and stones";
+        for (strong::game_clock& k : game.clocks) k.settings(a, b, static_cast<int>(c));
+    } else {
+        int32_t side = args.size() == 3 ? parse_colour(args[0]) : 0;
+        if (side == 0 || !seconds_of(args[1], a) || !all_digits(args[2]) || args[2].size() > 9 ||
+            !seconds_of(args[2], b))
+            return "syntax error: time_left takes a colour, the time and the stones left";
+        game.clock_of(side).left(a, static_cast<int>(b));
+    }
+    ok = true;
+    return "";
+}
 
 std::string gtp_session::answer(const std::string& line, bool too_long) {
     std::vector<std::string> words = words_of(line);
@@ -84,6 +118,8 @@ std::string gtp_session::choose(int32_t side, bool keep, bool& ok) {
     ok = true;
     if (game.to_move(side)) {
         if (keep) return vertex_name(game.computer_move().square);
+        // The strong player's search leaves the game as it found it.
+        if (game.strong) return vertex_name(as_move_choice(game.strong_choice(false)).square);
         std::string move;
         if (in_child(choice_in_child, &game, move)) return move;
         ok = false;
@@ -136,6 +172,8 @@ std::string gtp_session::run(const std::string& command, const std::vector<std::
         return "";
     }
     // No clock and no komi change a level's search, but a client may insist on sending them.
+    if (game.strong && (command == "time_settings" || command == "time_left"))
+        return clock(command, args, ok);
     if (command == "komi" || command == "time_settings" || command == "time_left") return "";
     if (command == "quit") {
         quit = true;

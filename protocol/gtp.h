@@ -24,4 +24,5 @@ private:
     session_game& game;
     std::string run(const std::string& command, const std::vector<std::string>& args, bool& ok);
     std::string choose(int32_t side, bool keep, bool& ok);
+    std::string clock(const std::string& command, const std::vector<std::string>& args, bool& ok);
 };

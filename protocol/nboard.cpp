@@ -1,5 +1,6 @@
 #include "nboard.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -200,7 +201,57 @@ bool parse_ggf(const std::string& text, ggf_game& game, std::string& error) {
 nboard_session::nboard_session(session_game& played)
     : game(played), history_start(std::string(START_SQUARES) + 'X') {}
 
-std::string nboard_session::me() const { return std::string("Kaltora ") + level_name(game.level); }
+std::string nboard_session::me() const {
+    return game.strong ? "Kaltora Strong" : std::string("Kaltora ") + level_name(game.level);
+}
+
+namespace {
+
+std::string discs(int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value) / strong::SCALE);
+    return text;
+}
+
+// go for the strong player: the search's figures, then the move with its value in discs and
+// its time. The search leaves the game as it found it.
+std::string strong_go(session_game& g, const std::string& me) {
+    strong::choice c = g.strong_choice();
+    move_choice m = as_move_choice(c);
+    char line[160];
+    std::snprintf(line, sizeof line, "nodestats %llu %.3f\n",
+                  static_cast<unsigned long long>(c.nodes), c.ms / 1000);
+    std::string out = line;
+    std::string depth = c.how == strong::mode::exact ? "100%"
+                        : c.how == strong::mode::wld ? "100%W"
+                                                     : std::to_string(c.depth);
+    out += "status " + me + ": depth " + depth + " value " + discs(c.value) + " nodes " +
+           std::to_string(c.nodes) + "\n";
+    std::snprintf(line, sizeof line, "/%s/%.3f", discs(c.value).c_str(), c.ms / 1000);
+    return out + "=== " + vertex_name(m.square) + line + "\n";
+}
+
+// hint for the strong player: every move valued within one move's time, the best `count`.
+std::string strong_hints(session_game& g, int count) {
+    strong::limits l;
+    l.move_ms = g.clock_of(g.game.side).budget_ms(64 - g.game.discs);
+    l.depth = g.strong_depth;
+    auto start = std::chrono::steady_clock::now();
+    std::vector<strong::scored_move> moves = g.strong->hints(strong_position(g.game), l);
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string out;
+    for (size_t k = 0; k < moves.size() && static_cast<int>(k) < count; k++) {
+        const strong::scored_move& m = moves[k];
+        out += "search " + vertex_name(strong::board_index_of_bit(m.move)) + " " + discs(m.value) +
+               " 0 " + (m.exact ? "100%" : std::to_string(m.depth)) + "\n";
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, "nodestats %llu %.3f\n",
+                  static_cast<unsigned long long>(g.strong->nodes()), s);
+    return out + line;
+}
+
+}  // namespace
 
 void nboard_session::set_game(const std::string& ggf, std::string& err) {
     ggf_game record;
@@ -332,7 +383,10 @@ void nboard_session::take(const std::string& line, std::string& out, std::string
             in >> word;
             int32_t depth;
             if (depth_of(word, depth)) {
-                game.level = level_for_depth(depth);
+                if (game.strong)
+                    game.strong_depth = std::max(1, std::min(depth, 60));
+                else
+                    game.level = level_for_depth(depth);
                 out += "set myname " + me() + "\n";
             } else {
                 err += "kaltora-engine: set depth refused: " + quoted(word) +
@@ -350,13 +404,17 @@ void nboard_session::take(const std::string& line, std::string& out, std::string
         move(command, err);  // the first version sends a bare move
     } else if (command == "go") {
         out += "status " + me() + " is thinking\n";
-        out += game.pass_pending() || game.over() ? "=== PA\n" : go();
+        out += game.pass_pending() || game.over() ? "=== PA\n"
+               : game.strong                      ? strong_go(game, me())
+                                                  : go();
         out += "status " + me() + " is waiting\n";
     } else if (command == "hint") {
         long count = 1;
         in >> count;
         out += "status " + me() + " is thinking\n";
-        if (!game.pass_pending() && !game.over() && count > 0) {
+        if (game.strong && !game.pass_pending() && !game.over() && count > 0) {
+            out += strong_hints(game, static_cast<int>(std::min(count, 64L)));
+        } else if (!game.pass_pending() && !game.over() && count > 0) {
             engine_snapshot before = engine_snapshot::take(game.game);
             out += hints(game, static_cast<int>(std::min(count, 64L)));
             before.restore(game.game);

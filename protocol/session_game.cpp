@@ -8,6 +8,7 @@
 #include "board.h"
 #include "child_process.h"
 #include "position.h"
+#include "search.h"
 
 namespace {
 
@@ -68,8 +69,54 @@ void session_game::person_move(int32_t square) {
     after_move(mover);
 }
 
+strong::game_clock& session_game::clock_of(int32_t side) { return clocks[side == LIGHT ? 1 : 0]; }
+
+strong::choice session_game::strong_choice(bool on_the_clock) {
+    strong::game_clock& clock = clock_of(game.side);
+    strong::limits l;
+    l.move_ms = clock.budget_ms(64 - game.discs);
+    l.depth = strong_depth;
+    strong::choice c = strong->choose(strong_position(game), l);
+    if (on_the_clock) clock.spent(c.ms);
+    return c;
+}
+
+move_choice as_move_choice(const strong::choice& c) {
+    move_choice m;
+    m.square = c.move == solver::PASS      ? 0
+               : c.move == solver::NO_MOVE ? -1
+                                           : strong::board_index_of_bit(c.move);
+    m.mode = c.how == strong::mode::exact ? MODE_EXACT
+             : c.how == strong::mode::wld ? MODE_WLD
+                                          : MODE_MIDGAME;
+    m.depth = c.depth;
+    m.value = c.value / strong::SCALE;
+    m.nodes = c.nodes;
+    m.ms = c.ms;
+    return m;
+}
+
+solver::position strong_position(const rev_board& record) {
+    solver::position pos;
+    uint64_t dark = 0, light = 0;
+    for (int b = 0; b < 64; b++) {
+        int32_t v = board[strong::board_index_of_bit(b)];
+        if (v == DARK) dark |= uint64_t(1) << b;
+        if (v == LIGHT) light |= uint64_t(1) << b;
+    }
+    pos.dark_to_move = record.side != LIGHT;
+    pos.player = pos.dark_to_move ? dark : light;
+    pos.opponent = pos.dark_to_move ? light : dark;
+    return pos;
+}
+
 move_choice session_game::computer_move() {
     int32_t mover = game.side, before = game.discs;
+    if (strong) {
+        move_choice c = as_move_choice(strong_choice());
+        if (c.square > 0) person_move(c.square);
+        return c;
+    }
     void (*kept)(const move_choice&) = on_choice;
     on_choice = keep_choice;
     game.computer_move(level);

@@ -7,6 +7,7 @@
 
 #include "choice.h"
 #include "notation.h"
+#include "strong.h"
 
 class rev_board;
 
@@ -25,6 +26,15 @@ public:
     rev_board& game;
     int32_t level = 1;  // the computer's level, 1-3
     std::vector<session_move> history;
+    // The strong player in place of the level when set, with a clock for each side and
+    // NBoard's midgame depth (0: as deep as the clock allows).
+    strong::player* strong = nullptr;
+    strong::game_clock clocks[2];
+    int strong_depth = 0;
+    strong::game_clock& clock_of(int32_t side);
+    // The strong player's choice for the side to move by that side's clock, not played; the
+    // time it took is taken off that clock unless it is only a question (reg_genmove).
+    strong::choice strong_choice(bool on_the_clock = true);
 
     void new_game();  // as Game -> New: the level stays, the random opening is seeded anew
     // Any other start, in the engine tool's position syntax, followed by the turn change; false
@@ -63,6 +73,12 @@ private:
 // Reads one line of standard input without its end; a line longer than `most` bytes is read
 // to its end but kept cut, and `too_long` says so. False at end of input.
 bool read_input_line(std::string& line, size_t most, bool& too_long);
+
+// The game's position as the strong player's.
+solver::position strong_position(const rev_board& game);
+// A strong player's choice as the levels' choice is told: the board index (0 a pass, -1
+// none), the mode, the value in discs.
+move_choice as_move_choice(const strong::choice& c);
 
 // The board as rows 1-8 under the column letters, * for Dark, O for Light, . empty.
 std::string board_picture();

@@ -8,7 +8,8 @@ help=$("$tool" --help)
 check "help's status" 0 $?
 manual=$(sed 's/\\-/-/g' "$docs/kaltora-engine.6")
 for word in perft play solve endgame eval bench gtp nboard match --wld --threads --hash --file --dark --light --mixed --games --seed --seeds --stats \
-    --check --level --max-nodes --build --openings --jobs --timeout --dir --list --help --version; do
+    --check --level --max-nodes --build --openings --jobs --timeout --dir --list --help --version \
+    --strong --move-time --weights --depth; do
     for text in help manual; do
         check "$text names $word" yes \
             "$(grep -qE -- "(^|[^a-z-])$word([^a-z-]|$)" <<<"${!text}" && echo yes || echo no)"
