@@ -21,8 +21,10 @@ choose_new
 discs() { local b; b=$(board_now); echo $((64 - $(count "$b" .))); }
 board_now() { shot now.png && board now.png; }
 moved_on() { [ "$(discs)" -ge 40 ]; }
-for i in $(seq 1 600); do moved_on && break; sleep 0.1; done
-moved_on || fail "the game stood still at $(discs) discs after $(wc -l <"$log" 2>/dev/null || echo no) stopped helpers"
+# Judged on the sample that got there: one taken mid-flip may count fewer discs.
+reached=false
+for i in $(seq 1 600); do moved_on && reached=true && break; sleep 0.1; done
+$reached || fail "the game stood still at $(discs) discs after $(wc -l <"$log" 2>/dev/null || echo no) stopped helpers"
 stops=$(wc -l <"$log")
 [ "$stops" -ge 1 ] || fail "no helper stopped before its exit: $(cat game.err)"
 choose_exit
