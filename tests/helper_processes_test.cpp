@@ -69,7 +69,10 @@ protected:
         std::vector<std::string> events;
     };
     plain_case level_one_at(int empties, uint32_t seed) {
-        set(random_position(game, empties, seed));
+        return level_one_in(random_position(game, empties, seed));
+    }
+    plain_case level_one_in(const std::string& position) {
+        set(position);
         levels(1);
         plain_case p;
         p.start = engine_snapshot::take(game);
@@ -278,9 +281,11 @@ TEST_F(HelperProcesses, DeadHelpersAreReplaced) {
 }
 
 // A helper stopped from outside holds nothing up for long: a fresh one joins it once it has
-// been silent past its patience, and the stopped one goes when the turn is taken.
+// been silent past its patience, and the stopped one goes when the turn is taken. The search
+// is long enough (5·10^7 nodes) that no helper can have written its result before the stop,
+// however slowly this process gets to send it.
 TEST_F(HelperProcesses, StoppedHelperIsJoinedByAFreshOne) {
-    plain_case plain = level_one_at(17, 9);
+    plain_case plain = level_one_in(HARDEST_ENDGAME);
     set_helper_patience(200);
     ASSERT_TRUE(start_turn(game));
     std::vector<pid_t> stopped = helper_pids();
@@ -291,7 +296,8 @@ TEST_F(HelperProcesses, StoppedHelperIsJoinedByAFreshOne) {
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(ms, 190) << "the stopped helper had its patience";
-    EXPECT_EQ(helper_stats().joined, 1);
+    // A fresh helper slower than its own, doubled patience (a sanitizer build) is joined in turn.
+    EXPECT_GE(helper_stats().joined, 1);
     EXPECT_TRUE(gone(stopped[0]));
     expect_plain(plain.after, plain.events, "after a stopped helper");
 }

@@ -97,12 +97,21 @@ for want in "? syntax error: time_left takes a colour, the time and the stones l
 done
 
 # With 0.2 s left of a 10 s clock the move takes a small share of it, not the default move
-# time of a second.
+# time of a second. Timed from the command to its answer: the start (the weights read, the
+# table made), slow in a sanitizer build, is no part of the move.
+coproc clocked { "$tool" gtp --strong --threads 2 --hash 4 --weights "$weights" 2>&1; }
+answer() { local line; read -r -t 60 line <&"${clocked[0]}"; printf '%s' "$line"; read -r -t 5 _ <&"${clocked[0]}"; }
+printf 'time_settings 10 0 0\ntime_left b 0.2 0\n' >&"${clocked[1]}"
+answer >/dev/null
+answer >/dev/null
 t0=$(date +%s%N)
-out=$(printf 'time_settings 10 0 0\ntime_left b 0.2 0\ngenmove b\n' |
-  "$tool" gtp --strong --threads 2 --hash 4 --weights "$weights" | grep -c '^= [A-H][1-8]$')
+printf 'genmove b\n' >&"${clocked[1]}"
+move=$(answer)
 ms=$((($(date +%s%N) - t0) / 1000000))
-check "genmove with 0.2 s left, within it" "1 yes" "$out $([ $ms -lt 700 ] && echo yes || echo "no: $ms ms")"
+printf 'quit\n' >&"${clocked[1]}"
+wait "$clocked_PID" 2>/dev/null || true
+check "genmove with 0.2 s left, within it" "yes yes" \
+  "$([[ $move =~ ^=\ [A-H][1-8]$ ]] && echo yes || echo "no: $move") $([ $ms -lt 700 ] && echo yes || echo "no: $ms ms")"
 
 # NBoard: set depth, go with its figures, hint with a value for each move asked for.
 nb=$(printf '%s\n' "nboard 2" "set depth 4" \
