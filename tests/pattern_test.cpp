@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -418,6 +419,57 @@ TEST(PatternTraining, ASelfPlayGameLabelsItsPositionsFromItsEnd) {
     EXPECT_EQ(same + opposite, first) << "backed up from the first exact position";
     EXPECT_GT(same, 0);
     EXPECT_GT(opposite, 0) << "from either side's point of view";
+}
+
+// The exact final disc difference for `own` to move, the empty squares to the winner: a plain
+// walk of every line of play, square by square.
+int exact_by_search(uint64_t own, uint64_t other, bool passed = false) {
+    int best = -65;
+    for (uint64_t m = moves_by_rays(own, other); m != 0; m &= m - 1) {
+        const int k = __builtin_ctzll(m);
+        uint64_t flipped = 0;
+        for (int dx = -1; dx <= 1; dx++)
+            for (int dy = -1; dy <= 1; dy++) {
+                uint64_t run = 0;
+                int x = k % 8 + dx, y = k / 8 + dy;
+                while ((dx != 0 || dy != 0) && x >= 0 && x < 8 && y >= 0 && y < 8 &&
+                       (other >> (y * 8 + x) & 1)) {
+                    run |= 1ULL << (y * 8 + x);
+                    x += dx, y += dy;
+                }
+                if (x >= 0 && x < 8 && y >= 0 && y < 8 && (own >> (y * 8 + x) & 1)) flipped |= run;
+            }
+        best = std::max(best, -exact_by_search(other & ~flipped, own | flipped | 1ULL << k));
+    }
+    if (best > -65) return best;
+    if (!passed) return -exact_by_search(other, own, true);
+    const int d = __builtin_popcountll(own) - __builtin_popcountll(other);
+    const int empty = 64 - __builtin_popcountll(own | other);
+    return d > 0 ? d + empty : d < 0 ? d - empty : 0;
+}
+
+// Each sample is the side to move's view with its value for that side, whichever colour it is
+// and after passes too: near the end, where Level one plays exactly, the label is the value.
+TEST(PatternTraining, LabelsAreTheValueForTheSideToMove) {
+    int checked = 0, after_pass = 0, odd_discs = 0;  // odd: Light to move until a pass
+    for (uint32_t game = 0; game < 40; game++) {
+        const std::vector<sample> kept = play_game(5, game, 4, 30);
+        for (size_t k = 0; k < kept.size(); k++) {
+            const sample& x = kept[k];
+            ASSERT_NE(moves_by_rays(x.own, x.other), 0u) << "own is the side that moves";
+            const int discs = __builtin_popcountll(x.own | x.other);
+            if (discs % 2 == 1) odd_discs++;
+            if (k > 0 && __builtin_popcountll(kept[k - 1].own | kept[k - 1].other) + 1 == discs &&
+                (kept[k - 1].own & x.other) != kept[k - 1].own)
+                after_pass++;
+            if (empties(x) > 8) continue;
+            ASSERT_EQ(x.label, exact_by_search(x.own, x.other)) << game << " " << discs;
+            checked++;
+        }
+    }
+    EXPECT_GT(checked, 200);
+    EXPECT_GT(odd_discs, 400);
+    EXPECT_GT(after_pass, 0) << "some position follows a pass";
 }
 
 TEST_F(Files, SamplesReadBackAndBadOnesAreRefused) {
