@@ -5,6 +5,7 @@
 // wide build's code can serve another build.
 #include "bitboard.h"
 #include "core.h"
+#include "position_key.h"
 
 #define SOLVER_CONCAT2(a, b) a##b
 #define SOLVER_CONCAT(a, b) SOLVER_CONCAT2(a, b)
@@ -88,14 +89,7 @@ inline bool stopped(const worker& w) {
 }
 
 // The transposition table.
-inline uint64_t key_of(uint64_t p, uint64_t o) {
-    uint64_t h = p * 0x9e3779b97f4a7c15ULL;
-    h ^= (o ^ (o >> 29)) * 0xbf58476d1ce4e5b9ULL + 0x632be59bd9b4e019ULL;
-    h ^= h >> 32;
-    h *= 0xd6e8feb86659fd93ULL;
-    h ^= h >> 32;
-    return h;
-}
+inline uint64_t key_of(uint64_t p, uint64_t o) { return position_key(p, o); }
 
 struct bounds {
     int lower, upper, move;

@@ -15,6 +15,7 @@
 
 #include "bitboard.h"
 #include "builds.h"
+#include "position_key.h"
 
 namespace strong {
 
@@ -41,14 +42,7 @@ double ms_since(clock_type::time_point t) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - t).count();
 }
 
-uint64_t key_of(uint64_t p, uint64_t o) {
-    uint64_t h = p * 0x9e3779b97f4a7c15ULL;
-    h ^= (o ^ (o >> 29)) * 0xbf58476d1ce4e5b9ULL + 0x632be59bd9b4e019ULL;
-    h ^= h >> 32;
-    h *= 0xd6e8feb86659fd93ULL;
-    h ^= h >> 31;
-    return h;
-}
+uint64_t key_of(uint64_t p, uint64_t o) { return solver::position_key(p, o); }
 
 }  // namespace
 
