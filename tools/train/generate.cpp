@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "board.h"
+#include "child_process.h"
 #include "choice.h"
 #include "state.h"
 
@@ -100,12 +102,16 @@ bool generate(const generate_options& o, std::vector<sample>& out, std::string& 
     std::vector<pid_t> workers;
     auto part = [&](int j) { return o.scratch + ".part" + std::to_string(j); };
     for (int j = 0; j < jobs; j++) {
+        // The pipe goes unused: each worker writes a file of its own, so that none waits on
+        // the parent's reading another's; the fork brings the death with the parent.
         std::fflush(nullptr);
-        pid_t pid = fork();
+        int fd = -1;
+        pid_t pid = fork_with_pipe(fd, true);
         if (pid < 0) {
-            error = "cannot start a worker process";
+            error = std::string("cannot start a worker process: ") + std::strerror(errno);
             break;
         }
+        close(fd);
         if (pid == 0) {
             std::string bytes;
             for (long k = j; k < o.games; k += jobs) {
@@ -123,9 +129,7 @@ bool generate(const generate_options& o, std::vector<sample>& out, std::string& 
     }
     bool ok = error.empty();
     for (size_t j = 0; j < workers.size(); j++) {
-        int status = 0;
-        while (waitpid(workers[j], &status, 0) < 0 && errno == EINTR) {
-        }
+        int status = wait_child(workers[j]);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             ok = false;
             if (error.empty()) error = "worker " + std::to_string(j) + " failed";

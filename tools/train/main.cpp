@@ -14,6 +14,7 @@
 
 #include "fit.h"
 #include "generate.h"
+#include "notation.h"
 #include "pattern_eval.h"
 
 namespace {
@@ -64,8 +65,8 @@ bool number(const std::map<std::string, std::string>& named, const char* name, d
     const bool whole = std::strcmp(name, "--rate") != 0 && std::strcmp(name, "--decay") != 0;
     if (end == it->second.c_str() || *end != '\0' || v < lo || v > hi ||
         (whole && v != std::floor(v))) {
-        std::fprintf(stderr, "kaltora-train: %s wants a%s number from %g to %g, not %s\n", name,
-                     whole ? " whole" : "", lo, hi, it->second.c_str());
+        std::fprintf(stderr, "kaltora-train: %s wants a%s number from %.10g to %.10g, not %s\n",
+                     name, whole ? " whole" : "", lo, hi, it->second.c_str());
         return false;
     }
     return true;
@@ -88,10 +89,9 @@ int main(int argc, char** argv) {
     }
     fit_options f;
     double games = 1000, seed = 1, jobs = 1, epochs = f.epochs, rate = f.rate, decay = f.decay;
-    if (!number(named, "--games", 1, 1e8, games) ||
-        !number(named, "--seed", 1, 4294967295.0, seed) || !number(named, "--jobs", 1, 64, jobs) ||
-        !number(named, "--epochs", 1, 1000, epochs) || !number(named, "--rate", 1e-6, 2, rate) ||
-        !number(named, "--decay", 0, 0.9, decay))
+    if (!number(named, "--games", 1, 1e8, games) || !number(named, "--seed", 1, MOST_SEED, seed) ||
+        !number(named, "--jobs", 1, 64, jobs) || !number(named, "--epochs", 1, 1000, epochs) ||
+        !number(named, "--rate", 1e-6, 2, rate) || !number(named, "--decay", 0, 0.9, decay))
         return 2;
     generate_options g;
     g.games = static_cast<long>(games);
