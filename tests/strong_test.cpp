@@ -226,7 +226,8 @@ TEST(StrongPlayer, EndgamesAreSolvedWithinTheTime) {
 
 TEST(StrongPlayer, AMoveKeepsToItsTime) {
     // Midgame positions, and positions where the solver is tried and may have to give up;
-    // the margin allows for a loaded machine, not for a search that ignores its clock.
+    // the margin allows for a loaded machine (three threads on two cores under the sanitizers
+    // took 60 ms for 20), not for a search that runs on past its clock.
     strong::player p;
     fresh_player(p, 3, 16);
     for (int plies : {2, 20, 34, 38, 42}) {
@@ -240,7 +241,7 @@ TEST(StrongPlayer, AMoveKeepsToItsTime) {
             double took =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                     .count();
-            EXPECT_LT(took, ms + 40) << plies << " plies, " << ms << " ms";
+            EXPECT_LT(took, ms + 150) << plies << " plies, " << ms << " ms";
             EXPECT_TRUE(solver::legal_moves(pos) & bit(c.move));
         }
     }
