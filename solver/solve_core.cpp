@@ -31,6 +31,13 @@ static_assert(DEEP_MIN <= 10, "the listed nodes go up to 9 empty squares");
 // From here on moves are ordered by a rough search one to three plies deep, before the
 // fastest-first key: far from the end that halves the nodes.
 constexpr int SORT_MIN = 14, SORT_STEP = 4, SORT_MAX = 3;
+// With an evaluation, its value a few plies on is added to the rough value: its search's depth
+// by empty squares (from SORT_MIN on), and its weight, a disc of it a quarter of a weighted
+// move in the rough value. On FFO #40-#52 that takes 16 % of the nodes off (4.17 of 4.96 G
+// with the committed weights); the evaluation alone, without the rough value, costs nodes.
+constexpr int eval_depth(int n) { return n < 16 ? 0 : n < 19 ? 1 : n < 22 ? 2 : 3; }
+constexpr int EVAL_WEIGHT = 2048, EVAL_CLAMP = 64 * 128;
+constexpr int EVAL_FINAL = 1024, EVAL_INF = 1 << 20;  // a game's end outweighs any evaluation
 // Enhanced transposition cutoffs (every child looked up before any is searched) from here.
 constexpr int ETC_MIN = 11;
 // A node may hand its moves after the first to idle threads from here on.
@@ -330,6 +337,30 @@ int rough_search(worker& w, uint64_t p, uint64_t o, int depth, int alpha, int be
     return best;
 }
 
+// The same with the caller's evaluation at the leaves, alpha-beta; a finished game counts past
+// any evaluation.
+int eval_search(worker& w, uint64_t p, uint64_t o, int depth, int alpha, int beta) {
+    w.nodes++;
+    if (depth == 0) return w.eval(w.eval_context, p, o);
+    uint64_t moves = mobility(p, o);
+    if (!moves) {
+        if (!mobility(o, p)) return EVAL_FINAL * final_score(w, p, o);
+        return -eval_search(w, o, p, depth, -beta, -alpha);
+    }
+    int best = -EVAL_INF;
+    for (; moves; moves &= moves - 1) {
+        int x = __builtin_ctzll(moves);
+        uint64_t f = flips(p, o, x);
+        int v = -eval_search(w, o & ~f, p | f | bit(x), depth - 1, -beta, -alpha);
+        if (v > best) {
+            best = v;
+            if (v > alpha) alpha = v;
+            if (v >= beta) break;
+        }
+    }
+    return best;
+}
+
 int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
     w.nodes++;
     const bool root = move_out != nullptr;
@@ -376,13 +407,21 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
     if (n >= SORT_MIN) {
         int depth = 1 + (n - SORT_MIN) / SORT_STEP;
         if (depth > SORT_MAX) depth = SORT_MAX;
+        const int eval_plies = w.eval ? eval_depth(n) : -1;
         for (int k = 0; k < count; k++) {
             listed_move& e = list[k];
             if (e.key >= 1 << 28) continue;
-            int v = -rough_search(w, o & ~e.flipped, p | e.flipped | bit(e.square), depth, -100000,
-                                  100000);
+            const uint64_t np = o & ~e.flipped, no = p | e.flipped | bit(e.square);
+            int v = -rough_search(w, np, no, depth, -100000, 100000);
             v = v < -500 ? -500 : v > 500 ? 500 : v;  // below the keys of a reply-less move
-            e.key = v * (1 << 18) + e.key;
+            e.key += v * (1 << 18);
+            if (eval_plies >= 0) {
+                int ev = -eval_search(w, np, no, eval_plies, -EVAL_INF, EVAL_INF);
+                e.key += (ev < -EVAL_CLAMP  ? -EVAL_CLAMP
+                          : ev > EVAL_CLAMP ? EVAL_CLAMP
+                                            : ev) *
+                         EVAL_WEIGHT;
+            }
         }
     }
     if (n >= ETC_MIN) {

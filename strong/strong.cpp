@@ -373,7 +373,9 @@ bool player::configure(int n, uint64_t hash_mb, const pattern::weight_set& w, st
     helpers* crew_now = crew.get();
     for (int k = 1; k < threads; k++)
         crew->threads.emplace_back([crew_now, k] { crew_now->run(k); });
-    return endgame.configure(threads, hash_mb, widest_build(), error);
+    if (!endgame.configure(threads, hash_mb, widest_build(), error)) return false;
+    endgame.set_evaluation(pattern::evaluator::evaluate_at, &eval);
+    return true;
 }
 
 int player::evaluate(const solver::position& pos) const {
