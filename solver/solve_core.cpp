@@ -220,31 +220,89 @@ int listed(worker& w, uint64_t p, uint64_t o, int alpha, const int8_t* sq, bool 
     w.nodes++;
     int parity = 0;
     for (int i = 0; i < N; i++) parity ^= quadrant(sq[i]);
+    // the odd squares from the front, the others from the back, each in the list's order
+    int8_t order[N];
+    int odd = 0;
+    for (int i = 0, even = N; i < N; i++) {
+        if (parity & quadrant(sq[i]))
+            order[odd++] = int8_t(i);
+        else
+            order[--even] = int8_t(i);
+    }
     int best = -INF;
-    for (int round = 0; round < 2; round++)
-        for (int i = 0; i < N; i++) {
-            int x = sq[i];
-            if (((parity & quadrant(x)) == 0) != (round == 1)) continue;
-            if (!(NEIGHBOURS.of[x] & o)) continue;
-            uint64_t f = flips(p, o, x);
-            if (!f) continue;
-            int v;
-            if constexpr (N <= 2) {
-                v = -last(w, o & ~f, sq[1 - i]);
-            } else {
-                int8_t rest[N - 1];
-                for (int j = 0, k = 0; j < N; j++)
-                    if (j != i) rest[k++] = sq[j];
-                v = -listed<N - 1>(w, o & ~f, p | f | bit(x), -alpha - 1, rest, false);
-            }
-            if (v > best) {
-                best = v;
-                if (v > alpha) return v;
-            }
+    for (int t = 0; t < N; t++) {
+        const int i = order[t < odd ? t : N - 1 - (t - odd)], x = sq[i];
+        if (!(NEIGHBOURS.of[x] & o)) continue;
+        uint64_t f = flips(p, o, x);
+        if (!f) continue;
+        int v;
+        if constexpr (N <= 2) {
+            v = -last(w, o & ~f, sq[1 - i]);
+        } else {
+            int8_t rest[N - 1];
+            for (int j = 0, k = 0; j < N; j++)
+                if (j != i) rest[k++] = sq[j];
+            v = -listed<N - 1>(w, o & ~f, p | f | bit(x), -alpha - 1, rest, false);
         }
+        if (v > best) {
+            best = v;
+            if (v > alpha) return v;
+        }
+    }
     if (best > -INF) return best;
     if (passed) return final_score(w, p, o);  // neither side can move
     return -listed<N>(w, o, p, -alpha - 1, sq, true);
+}
+
+// Two empty squares: both lie in one quadrant or each in its own, so parity orders nothing.
+template <>
+int listed<2>(worker& w, uint64_t p, uint64_t o, int alpha, const int8_t* sq, bool passed) {
+    w.nodes++;
+    const int a = sq[0], b = sq[1];
+    int best = -INF;
+    if (NEIGHBOURS.of[a] & o) {
+        if (uint64_t f = flips(p, o, a)) {
+            best = -last(w, o & ~f, b);
+            if (best > alpha) return best;
+        }
+    }
+    if (NEIGHBOURS.of[b] & o) {
+        if (uint64_t f = flips(p, o, b)) {
+            int v = -last(w, o & ~f, a);
+            return v > best ? v : best;
+        }
+    }
+    if (best > -INF) return best;
+    if (passed) return final_score(w, p, o);
+    return -listed<2>(w, o, p, -alpha - 1, sq, true);
+}
+
+// Three: a square alone in its quadrant goes before a pair that shares one; otherwise every
+// square is in an odd quadrant and the order is the list's.
+template <>
+int listed<3>(worker& w, uint64_t p, uint64_t o, int alpha, const int8_t* sq, bool passed) {
+    w.nodes++;
+    const int q0 = quadrant(sq[0]), q1 = quadrant(sq[1]), q2 = quadrant(sq[2]);
+    int first = 0;  // the index tried first; the other two follow in the list's order
+    if (q0 == q1 && q1 != q2) first = 2;
+    if (q0 == q2 && q0 != q1) first = 1;
+    int best = -INF;
+    for (int t = 0; t < 3; t++) {
+        const int i = t == 0 ? first : t <= first ? t - 1 : t;
+        const int x = sq[i];
+        if (!(NEIGHBOURS.of[x] & o)) continue;
+        const uint64_t f = flips(p, o, x);
+        if (!f) continue;
+        const int8_t rest[2] = {sq[i == 0 ? 1 : 0], sq[i == 2 ? 1 : 2]};
+        int v = -listed<2>(w, o & ~f, p | f | bit(x), -alpha - 1, rest, false);
+        if (v > best) {
+            best = v;
+            if (v > alpha) return v;
+        }
+    }
+    if (best > -INF) return best;
+    if (passed) return final_score(w, p, o);
+    return -listed<3>(w, o, p, -alpha - 1, sq, true);
 }
 
 int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out);
