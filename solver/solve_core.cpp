@@ -80,6 +80,18 @@ constexpr int8_t PRIORITY[64] = {0,  7,  56, 63,                  // corners
                                  1,  6,  8,  15, 48, 55, 57, 62,  // b1 g1 a2 h2 a7 h7 b8 g8
                                  9,  14, 49, 54,                  // b2 g2 b7 g7
                                  27, 28, 35, 36};                 // the centre
+// The same as masks of squares alike, each listed above from the lowest bit up, so walking a
+// mask's bits keeps the order without a pass over all 64.
+constexpr int PRIORITY_CLASSES = 10;
+struct priority_classes {
+    uint64_t mask[PRIORITY_CLASSES] = {};
+    constexpr priority_classes() {
+        const int sizes[PRIORITY_CLASSES] = {4, 8, 4, 8, 8, 8, 8, 8, 4, 4};
+        for (int c = 0, i = 0; c < PRIORITY_CLASSES; i += sizes[c++])
+            for (int j = 0; j < sizes[c]; j++) mask[c] |= uint64_t(1) << PRIORITY[i + j];
+    }
+};
+constexpr priority_classes PRIORITY_CLASS{};
 
 inline int final_score(const worker& w, uint64_t p, uint64_t o) {
     int pc = popcount(p), oc = popcount(o), d = pc - oc;
@@ -313,8 +325,9 @@ inline int child(worker& w, uint64_t p, uint64_t o, int alpha, int n) {
     uint64_t empty = ~(p | o);
     int8_t sq[10];
     int k = 0;
-    for (int i = 0; i < 64 && k < n; i++)
-        if (empty >> PRIORITY[i] & 1) sq[k++] = PRIORITY[i];
+    for (int c = 0; c < PRIORITY_CLASSES && k < n; c++)
+        for (uint64_t e = empty & PRIORITY_CLASS.mask[c]; e; e &= e - 1)
+            sq[k++] = int8_t(__builtin_ctzll(e));
     switch (n) {
         case 0:
             w.nodes++;
