@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     }
     fit_options f;
     double games = 1000, seed = 1, jobs = 1, epochs = f.epochs, rate = f.rate, decay = f.decay;
-    double exact = 20, generations = 2, depth = 4, first = -1;
+    double exact = 20, generations = 2, depth = 6, first = -1;
     if (!number(named, "--games", 1, 1e8, games) || !number(named, "--seed", 1, MOST_SEED, seed) ||
         !number(named, "--exact", 0, 24, exact) ||
         !number(named, "--generations", 0, 20, generations) ||
