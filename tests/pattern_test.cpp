@@ -15,6 +15,7 @@
 #include "fit.h"
 #include "generate.h"
 #include "pattern_eval.h"
+#include "player.h"
 #include "samples.h"
 #include "state.h"
 
@@ -470,6 +471,85 @@ TEST(PatternTraining, LabelsAreTheValueForTheSideToMove) {
     EXPECT_GT(checked, 200);
     EXPECT_GT(odd_discs, 400);
     EXPECT_GT(after_pass, 0) << "some position follows a pass";
+}
+
+// The training's player: where its depth reaches the end it plays and values as an exact
+// search does, whatever the weights, and of equal moves it takes the lowest square.
+TEST(PatternPlayer, ReachingTheEndItValuesAndChoosesExactly) {
+    const weight_set committed = numbered_weights();  // nonsense, so only the end can decide
+    const evaluator e(committed);
+    int checked = 0, ties = 0, passes = 0;
+    for (uint32_t game = 0; game < 12; game++)
+        for (const sample& x : play_game(8, game, 4, 30)) {
+            if (empties(x) > 7) continue;
+            pattern_player player(e, empties(x) + 1);
+            const int exact = exact_by_search(x.own, x.other);
+            ASSERT_EQ(player.value(x.own, x.other), exact * pattern::SCALE) << game;
+            int best = -1, count = 0;
+            for (uint64_t m = moves_by_rays(x.own, x.other); m != 0; m &= m - 1) {
+                const int k = __builtin_ctzll(m);
+                const uint64_t f = flips(x.own, x.other, k);
+                ASSERT_NE(f, 0u);
+                if (-exact_by_search(x.other & ~f, x.own | f | 1ULL << k) != exact) continue;
+                if (best < 0) best = k;
+                count++;
+            }
+            ties += count > 1;
+            passes += moves_by_rays(x.other, x.own) == 0;
+            EXPECT_EQ(player.choose(x.own, x.other), best) << game;
+            checked++;
+        }
+    EXPECT_GT(checked, 50);
+    EXPECT_GT(ties, 5) << "equal moves, where the lowest square must win";
+    EXPECT_GT(passes, 0);
+}
+
+TEST(PatternPlayer, TurnsOverWhatTheRaysCapture) {
+    const uint64_t own = 0x0000000810000000ULL, other = 0x0000001008000000ULL;  // the start
+    EXPECT_EQ(flips(own, other, 19), 1ULL << 27) << "d3 turns d4";
+    EXPECT_EQ(flips(own, other, 0), 0u) << "a1 is no move";
+    EXPECT_EQ(flips(own, other, 27), 0u) << "an occupied square";
+    // A row that ends at the board's edge captures nothing, nor wraps to the next row.
+    EXPECT_EQ(flips(1ULL << 8, 0x7eULL, 7), 0u);
+    EXPECT_EQ(flips(1ULL << 0, 0x7eULL, 7), 0x7eULL);
+}
+
+// A game of the pattern player labelled by the solver: from `exact` empties on, each label is
+// the exact value for the side to move; before that, the first exact value backed up, with
+// the sign of the side to move, across passes too.
+TEST(PatternTraining, APatternGameTakesTheSolversValuesAndBacksThemUp) {
+    const evaluator e(numbered_weights());
+    const labeller exact = solver_labeller(10);
+    int checked = 0, backed = 0, after_pass = 0, short_openings = 0;
+    for (uint32_t game = 0; game < 30; game++) {
+        const std::vector<sample> kept = play_pattern_game(4, game, 30, 2, e, exact);
+        ASSERT_GT(kept.size(), 20u);
+        if (__builtin_popcountll(kept[0].own | kept[0].other) < 8) short_openings++;
+        for (size_t k = 0; k < kept.size(); k++) {
+            const sample& x = kept[k];
+            ASSERT_NE(moves_by_rays(x.own, x.other), 0u) << "own is the side that moves";
+            EXPECT_EQ(x.game, game);
+            EXPECT_EQ(x.exact, empties(x) <= 10 ? 1 : 0);
+            if (empties(x) <= 8) {
+                ASSERT_EQ(x.label, exact_by_search(x.own, x.other)) << game << " " << k;
+                checked++;
+            }
+            if (empties(x) <= 10 || k + 1 == kept.size()) continue;
+            // The next position: the opponent to move, or the same side after a pass.
+            const sample& y = kept[k + 1];
+            const bool same_side = (x.own & ~y.own) == 0;
+            after_pass += same_side;
+            ASSERT_EQ(x.label, same_side ? y.label : -y.label) << game << " " << k;
+            backed++;
+        }
+    }
+    const std::vector<sample> again = play_pattern_game(4, 7, 30, 2, e, exact);
+    EXPECT_EQ(again[10].own, play_pattern_game(4, 7, 30, 2, e, exact)[10].own);
+    EXPECT_NE(again[10].own, play_pattern_game(4, 8, 30, 2, e, exact)[10].own);
+    EXPECT_GT(checked, 100);
+    EXPECT_GT(backed, 300);
+    EXPECT_GT(after_pass, 0) << "some label is backed up across a pass";
+    EXPECT_GT(short_openings, 0) << "some game keeps positions of the first stage";
 }
 
 TEST_F(Files, SamplesReadBackAndBadOnesAreRefused) {

@@ -6,7 +6,7 @@ set -euo pipefail
 train=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-run() { "$train" run --games 16 --epochs 3 "$@" >"$work/out" 2>"$work/err" || {
+run() { "$train" run --games 16 --epochs 3 --exact 16 --depth 3 "$@" >"$work/out" 2>"$work/err" || {
   cat "$work/err" >&2; exit 1; }; }
 run --seed 5 --jobs 1 --out "$work/a.kpw" --samples "$work/a.samples"
 run --seed 5 --jobs 3 --out "$work/b.kpw"

@@ -7,10 +7,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "board.h"
 #include "child_process.h"
 #include "choice.h"
+#include "player.h"
+#include "search_root.h"
+#include "solver.h"
 #include "state.h"
 
 namespace {
@@ -75,9 +79,18 @@ std::vector<sample> play_game(uint64_t seed, uint32_t game, int fewest_random, i
     // The empty squares of a finished game go to its winner.
     int d = g.dark_count - g.light_count, empty = 64 - g.dark_count - g.light_count;
     d += d > 0 ? empty : d < 0 ? -empty : 0;
+    std::vector<bool> dark(movers.size());
+    for (size_t k = 0; k < movers.size(); k++) dark[k] = movers[k] == DARK;
+    label_game(kept, dark, d, labels);
+    return kept;
+}
+
+void label_game(std::vector<sample>& kept, const std::vector<bool>& dark_moves, int final_dark,
+                const labeller& labels) {
+    int d = final_dark;
     for (size_t k = 0; k < kept.size(); k++)
-        kept[k].label = static_cast<int8_t>(movers[k] == DARK ? d : -d);
-    if (!labels.exact_value) return kept;
+        kept[k].label = static_cast<int8_t>(dark_moves[k] ? d : -d);
+    if (!labels.exact_value) return;
     // Exact values at the end, the first of them backed up to the positions before it.
     bool backed = false;
     for (size_t k = kept.size(); k-- > 0;) {
@@ -87,13 +100,86 @@ std::vector<sample> play_game(uint64_t seed, uint32_t game, int fewest_random, i
             s.label = static_cast<int8_t>(v);
             s.exact = 1;
             backed = true;
-            d = movers[k] == DARK ? v : -v;  // for Dark, to back up
+            d = dark_moves[k] ? v : -v;  // for Dark, to back up
         } else if (backed) {
-            s.label = static_cast<int8_t>(movers[k] == DARK ? d : -d);
+            s.label = static_cast<int8_t>(dark_moves[k] ? d : -d);
             s.exact = 0;
         }
     }
+}
+
+std::vector<sample> play_pattern_game(uint64_t seed, uint32_t game, int most_random, int depth,
+                                      const pattern::evaluator& e, const labeller& labels) {
+    rng r(game_seed(seed, game));
+    // Mostly openings of 4 or more random moves, short ones more often than long; now and
+    // then one of 1 to 3, so that the first stage has positions too.
+    int random_plies;
+    if (r.below(10) == 0) {
+        random_plies = 1 + static_cast<int>(r.below(3));
+    } else {
+        const double u = r.uniform();
+        random_plies = 4 + static_cast<int>((std::max(most_random, 4) - 4 + 1) * u * u);
+    }
+    pattern_player player(e, depth);
+    uint64_t own = 0x0000000810000000ULL, other = 0x0000001008000000ULL;  // Dark to move
+    bool dark = true;
+    std::vector<sample> kept;
+    std::vector<bool> movers;
+    for (int plies = 0;; plies++) {
+        uint64_t moves = pattern::legal_moves(own, other);
+        if (moves == 0) {
+            if (pattern::legal_moves(other, own) == 0) break;
+            std::swap(own, other);
+            dark = !dark;
+            moves = pattern::legal_moves(own, other);
+        }
+        int square;
+        if (plies < random_plies) {
+            int pick =
+                static_cast<int>(r.below(static_cast<uint32_t>(__builtin_popcountll(moves))));
+            for (; pick > 0; pick--) moves &= moves - 1;
+            square = __builtin_ctzll(moves);
+        } else {
+            sample s;
+            s.own = own;
+            s.other = other;
+            s.game = game;
+            kept.push_back(s);
+            movers.push_back(dark);
+            square = player.choose(own, other);
+        }
+        const uint64_t f = flips(own, other, square);
+        const uint64_t next_own = other & ~f;
+        other = own | f | 1ULL << square;
+        own = next_own;
+        dark = !dark;
+    }
+    const int d = final_score(own, other);
+    label_game(kept, movers, dark ? d : -d, labels);
     return kept;
+}
+
+labeller solver_labeller(int exact_empties) {
+    labeller l;
+    l.exact_empties = exact_empties;
+    // Made on first use, in the worker that solves: one thread and a small table of its own.
+    auto solver = std::make_shared<std::unique_ptr<solver::endgame_solver>>();
+    l.exact_value = [solver](uint64_t own, uint64_t other, int& value) {
+        if (!*solver) {
+            auto s = std::make_unique<solver::endgame_solver>();
+            std::string error;
+            if (!s->configure(1, 16, current_search_build().name, error)) return false;
+            *solver = std::move(s);
+        }
+        solver::position p;
+        p.player = own;
+        p.opponent = other;
+        const solver::result r = (*solver)->solve(p, false);
+        if (r.stopped) return false;
+        value = r.value;
+        return true;
+    };
+    return l;
 }
 
 bool generate(const generate_options& o, std::vector<sample>& out, std::string& error,
@@ -115,8 +201,12 @@ bool generate(const generate_options& o, std::vector<sample>& out, std::string& 
         if (pid == 0) {
             std::string bytes;
             for (long k = j; k < o.games; k += jobs) {
-                append_records(bytes, play_game(o.seed, static_cast<uint32_t>(k), o.fewest_random,
-                                                o.most_random, o.labels));
+                const uint32_t game = static_cast<uint32_t>(o.first_game + k);
+                append_records(
+                    bytes, o.player != nullptr
+                               ? play_pattern_game(o.seed, game, o.most_random, o.depth, *o.player,
+                                                   o.labels)
+                               : play_game(o.seed, game, o.fewest_random, o.most_random, o.labels));
                 if (j == 0 && progress != nullptr && (k / jobs + 1) % 500 == 0)
                     std::fprintf(progress, "generate: about %ld of %ld games\n", k + 1, o.games);
             }

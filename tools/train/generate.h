@@ -1,4 +1,5 @@
-// Training positions from self-play of Level one, each game from an opening of random moves.
+// Training positions from self-play, each game from an opening of random moves: of Level one,
+// or of the training's own player over a pattern evaluation (player.h).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pattern_eval.h"
 #include "samples.h"
 
 // How a game's positions get their values. Without an exact value, every position takes the
@@ -31,6 +33,10 @@ struct generate_options {
     int fewest_random = 4, most_random = 30;
     std::string scratch;  // a path prefix for the workers' parts
     labeller labels;
+    // With weights, the games are the pattern player's at this depth instead of Level one's.
+    const pattern::evaluator* player = nullptr;
+    int depth = 4;
+    uint32_t first_game = 0;  // the number of the first game, so generations do not repeat one
 };
 
 // The positions of `games` games in game order, labelled as `o.labels` says. Game k is the same for
@@ -42,3 +48,14 @@ bool generate(const generate_options& o, std::vector<sample>& out, std::string& 
 // One game, as a worker plays it; the engine's process-wide state is its own.
 std::vector<sample> play_game(uint64_t seed, uint32_t game, int fewest_random, int most_random,
                               const labeller& labels = labeller());
+// One game of the pattern player against itself at `depth` plies, after an opening of 1 to
+// `most_random` random moves.
+std::vector<sample> play_pattern_game(uint64_t seed, uint32_t game, int most_random, int depth,
+                                      const pattern::evaluator& e,
+                                      const labeller& labels = labeller());
+// Labels a game's positions as `labels` says; `dark_moves[k]` tells whether Dark is to move in
+// position k, and `final_dark` is the game's final disc difference for Dark.
+void label_game(std::vector<sample>& kept, const std::vector<bool>& dark_moves, int final_dark,
+                const labeller& labels);
+// Exact values from the endgame solver, on one thread with a small table of the worker's own.
+labeller solver_labeller(int exact_empties);

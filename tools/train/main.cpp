@@ -1,7 +1,10 @@
 // kaltora-train: makes the pattern evaluation's weights file from self-play.
-//   generate --games N --seed S [--jobs J] [--random LO-HI] --out SAMPLES
+//   generate --games N --seed S [--jobs J] [--random LO-HI] [--exact E]
+//            [--weights W [--depth D]] --out SAMPLES
 //   fit SAMPLES --seed S [--epochs E] [--rate R] [--decay D] [--jobs J] --out WEIGHTS
-//   run: generate, then fit, with the options of both (--samples keeps the positions)
+//   run: Level one's games (--first N), a fit, then --generations times the pattern player's
+//        games (--games N) with the weights fitted so far and a fit on every sample so far
+//        (--samples keeps the positions)
 //   measure SAMPLES WEIGHTS
 #include <chrono>
 #include <cmath>
@@ -22,11 +25,12 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: kaltora-train generate --games N --seed S [--jobs J] [--random LO-HI] "
-                 "--out SAMPLES\n"
+                 "[--exact E] [--weights W [--depth D]] --out SAMPLES\n"
                  "       kaltora-train fit SAMPLES --seed S [--epochs E] [--rate R] [--decay D] "
                  "[--jobs J] --out WEIGHTS\n"
                  "       kaltora-train run --games N --seed S [--jobs J] [--random LO-HI] "
-                 "[--epochs E] [--rate R] [--decay D] --out WEIGHTS [--samples SAMPLES]\n"
+                 "[--exact E] [--first N] [--generations G] [--depth D] [--epochs E] [--rate R] "
+                 "[--decay D] --out WEIGHTS [--samples SAMPLES]\n"
                  "       kaltora-train measure SAMPLES WEIGHTS\n");
     return 2;
 }
@@ -81,15 +85,20 @@ int main(int argc, char** argv) {
     std::vector<std::string> plain;
     if (!take(argc, argv, named, plain)) return usage();
     for (const auto& [name, value] : named) {
-        static const char* known[] = {"--games",  "--seed", "--jobs",    "--random", "--out",
-                                      "--epochs", "--rate", "--samples", "--decay"};
+        static const char* known[] = {
+            "--games",   "--seed",  "--jobs",  "--random",      "--out",   "--epochs", "--rate",
+            "--samples", "--decay", "--exact", "--generations", "--depth", "--first",  "--weights"};
         bool ok = false;
         for (const char* k : known) ok = ok || name == k;
         if (!ok) return fail("unknown option " + name);
     }
     fit_options f;
     double games = 1000, seed = 1, jobs = 1, epochs = f.epochs, rate = f.rate, decay = f.decay;
+    double exact = 20, generations = 2, depth = 6, first = -1;
     if (!number(named, "--games", 1, 1e8, games) || !number(named, "--seed", 1, MOST_SEED, seed) ||
+        !number(named, "--exact", 0, 24, exact) ||
+        !number(named, "--generations", 0, 20, generations) ||
+        !number(named, "--depth", 1, 12, depth) || !number(named, "--first", 1, 1e8, first) ||
         !number(named, "--jobs", 1, 64, jobs) || !number(named, "--epochs", 1, 1000, epochs) ||
         !number(named, "--rate", 1e-6, 2, rate) || !number(named, "--decay", 0, 0.9, decay))
         return 2;
@@ -97,6 +106,8 @@ int main(int argc, char** argv) {
     g.games = static_cast<long>(games);
     g.seed = static_cast<uint64_t>(seed);
     g.jobs = static_cast<int>(jobs);
+    g.depth = static_cast<int>(depth);
+    if (exact > 0) g.labels = solver_labeller(static_cast<int>(exact));
     if (named.count("--random") &&
         (std::sscanf(named["--random"].c_str(), "%d-%d", &g.fewest_random, &g.most_random) != 2 ||
          g.fewest_random < 4 || g.most_random < g.fewest_random || g.most_random > 50))
@@ -111,25 +122,58 @@ int main(int argc, char** argv) {
     std::vector<sample> samples;
     auto start = std::chrono::steady_clock::now();
 
-    if (command == "generate" || command == "run") {
+    pattern::weight_set w;
+    std::vector<stage_report> report;
+    if (command == "generate") {
         if (out.empty() || !plain.empty()) return usage();
-        const std::string keep = command == "generate" ? out : named["--samples"];
-        g.scratch = keep.empty() ? out : keep;
+        pattern::evaluator e;
+        if (named.count("--weights")) {
+            if (!pattern::load_weights(named["--weights"], w, error)) return fail(error);
+            e.set_weights(w);
+            g.player = &e;
+        }
+        g.scratch = out;
         if (!generate(g, samples, error, stderr)) return fail(error);
         std::fprintf(stderr, "generate: %ld games, %zu positions in %.1f s on %d processes\n",
                      g.games, samples.size(), seconds_since(start), g.jobs);
-        if (!keep.empty() && !write_samples(keep, samples, error)) return fail(error);
-        if (command == "generate") return 0;
-    } else if (command == "fit" || command == "measure") {
-        if (plain.size() != (command == "fit" ? 1u : 2u) || (command == "fit" && out.empty()))
-            return usage();
-        if (!read_samples(plain[0], samples, error)) return fail(error);
-    } else {
-        return usage();
+        return write_samples(out, samples, error) ? 0 : fail(error);
     }
-
-    pattern::weight_set w;
-    std::vector<stage_report> report;
+    if (command == "run") {
+        if (out.empty() || !plain.empty() || named.count("--weights")) return usage();
+        const std::string keep = named["--samples"];
+        g.scratch = keep.empty() ? out : keep;
+        // Level one's games first, then each generation's with the weights of all before it.
+        pattern::evaluator e;
+        const long pattern_games = g.games;
+        for (int gen = 0; gen <= static_cast<int>(generations); gen++) {
+            std::vector<sample> more;
+            auto gen_start = std::chrono::steady_clock::now();
+            g.games =
+                gen == 0 ? (first > 0 ? static_cast<long>(first) : pattern_games) : pattern_games;
+            g.player = gen == 0 ? nullptr : &e;
+            if (!generate(g, more, error, stderr)) return fail(error);
+            std::fprintf(stderr,
+                         "generate %d: %ld games of %s, %zu positions in %.1f s on %d processes\n",
+                         gen, g.games, gen == 0 ? "Level one" : "the pattern player", more.size(),
+                         seconds_since(gen_start), g.jobs);
+            g.first_game += static_cast<uint32_t>(g.games);
+            samples.insert(samples.end(), more.begin(), more.end());
+            auto fit_start = std::chrono::steady_clock::now();
+            fit(samples, f, w, report, nullptr);
+            std::fprintf(stderr, "fit %d: %zu samples, %d epochs in %.1f s on %d threads\n", gen,
+                         samples.size(), f.epochs, seconds_since(fit_start), f.jobs);
+            if (gen < static_cast<int>(generations)) print_report(stderr, report);
+            e.set_weights(w);
+        }
+        std::fprintf(stderr, "run: %.1f s\n", seconds_since(start));
+        print_report(stdout, report);
+        if (!keep.empty() && !write_samples(keep, samples, error)) return fail(error);
+        return pattern::save_weights(out, w, error) ? 0 : fail(error);
+    }
+    if (command != "fit" && command != "measure") return usage();
+    if (plain.size() != (command == "fit" ? 1u : 2u) || (command == "fit" && out.empty()))
+        return usage();
+    if (!read_samples(plain[0], samples, error)) return fail(error);
     if (command == "measure") {
         if (!pattern::load_weights(plain[1], w, error)) return fail(error);
         measure(samples, f.held_out, w, report);
