@@ -33,7 +33,7 @@ static_assert(DEEP_MIN <= 10, "the listed nodes go up to 9 empty squares");
 constexpr int SORT_MIN = 14, SORT_STEP = 4, SORT_MAX = 3;
 // With an evaluation, its value a few plies on is added to the rough value: its search's depth
 // by empty squares (from SORT_MIN on), and its weight, a disc of it a quarter of a weighted
-// move in the rough value. On FFO #40-#52 that takes 16 % of the nodes off (4.17 of 4.96 G
+// move in the rough value. On FFO #40-#52 that takes 28 % of the nodes off (3.55 of 4.96 G
 // with the committed weights); the evaluation alone, without the rough value, costs nodes.
 constexpr int eval_depth(int n) { return n < 16 ? 0 : n < 19 ? 1 : n < 22 ? 2 : 3; }
 constexpr int EVAL_WEIGHT = 2048, EVAL_CLAMP = 64 * 128;
