@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bitboard.h"
+#include "builds.h"
 
 namespace {
 
@@ -150,6 +151,49 @@ TEST(StrongSearch, SearchesToTheEndMeetTheSolver) {
         EXPECT_EQ(-s.solve(child, false).value, r.value) << "move " << solver::move_name(move);
         checked++;
     }
+}
+
+TEST(StrongSearch, EveryBuildFindsTheSameValuesMovesAndNodes) {
+    // Each build this processor runs against the plain one: the same tree, node for node,
+    // with the table and without (a leaf valued otherwise would change the tree).
+    struct build_case {
+        int plies;
+        unsigned seed;
+        int depth;
+    };
+    const build_case cases[] = {{4, 31, 6}, {16, 32, 7}, {28, 33, 6}, {40, 34, 5}, {50, 35, 8}};
+    std::string error;
+    int builds = 0;
+    for (const bb::compiled_build& b : bb::compiled_builds()) {
+        if (!b.runs || std::string(b.name) == "generic") continue;
+        builds++;
+        // Both tables start empty and see the same searches.
+        strong::player plain, wide;
+        ASSERT_TRUE(plain.configure(1, 4, weights(), error, "generic")) << error;
+        EXPECT_STREQ(plain.build(), "generic");
+        ASSERT_TRUE(wide.configure(1, 4, weights(), error, b.name)) << error;
+        EXPECT_STREQ(wide.build(), b.name);
+        for (const build_case& c : cases) {
+            solver::position pos = random_position(c.plies, c.seed);
+            SCOPED_TRACE(std::string(b.name) + " " + solver::squares_of(pos));
+            for (bool table : {false, true}) {
+                int plain_move, wide_move;
+                int plain_value = plain.search(pos, c.depth, plain_move, table);
+                uint64_t plain_nodes = plain.nodes();
+                EXPECT_EQ(wide.search(pos, c.depth, wide_move, table), plain_value);
+                EXPECT_EQ(wide_move, plain_move);
+                EXPECT_EQ(wide.nodes(), plain_nodes);
+            }
+        }
+    }
+    if (builds == 0) GTEST_SKIP() << "this processor runs the plain build alone";
+}
+
+TEST(StrongPlayer, RefusesABuildThatIsNotCompiledIn) {
+    strong::player p;
+    std::string error;
+    EXPECT_FALSE(p.configure(1, 4, weights(), error, "sse9"));
+    EXPECT_EQ(error, "the strong player has no build sse9");
 }
 
 TEST(StrongSearch, PassesAndFinishedGames) {
