@@ -38,7 +38,10 @@ int evaluate(const search_state& s, uint64_t p, uint64_t o) {
 
 struct entry {
     int lower, upper, move, depth;
+    bool selective;  // the bounds of a search with the cut, which a search without it ignores
 };
+
+constexpr uint64_t SELECTIVE = uint64_t(1) << 56;
 
 uint64_t* bucket(const table& t, uint64_t key) { return t.words + (key & (t.buckets - 1)) * 8; }
 
@@ -52,22 +55,24 @@ bool probe(const table& t, uint64_t key, entry& e) {
             e.upper = int(d >> 16 & 0xffff) - 32768;
             e.move = int(d >> 32 & 0xff);
             e.depth = int(d >> 40 & 0xff);
+            e.selective = d & SELECTIVE;
             return true;
         }
     }
     return false;
 }
 
-// Bounds for the same depth narrow those held; another depth takes the entry's place. A new
-// position takes the place of an entry of an earlier search, else of the shallowest.
-void store(table& t, uint64_t key, int depth, int lower, int upper, int move) {
+// Bounds for the same depth and kind of search narrow those held; others take the entry's
+// place. A new position takes the place of an entry of an earlier search, else of the
+// shallowest.
+void store(table& t, uint64_t key, int depth, int lower, int upper, int move, bool selective) {
     uint64_t* b = bucket(t, key);
     int victim = 0, cheapest = 1 << 30;
     for (int i = 0; i < 4; i++) {
         uint64_t d = __atomic_load_n(b + 2 * i + 1, __ATOMIC_RELAXED);
         uint64_t c = __atomic_load_n(b + 2 * i, __ATOMIC_RELAXED);
         if ((c ^ d) == key && d) {
-            if (int(d >> 40 & 0xff) == depth) {
+            if (int(d >> 40 & 0xff) == depth && bool(d & SELECTIVE) == selective) {
                 lower = greater(lower, int(d & 0xffff) - 32768);
                 upper = lesser(upper, int(d >> 16 & 0xffff) - 32768);
                 if (move == NO_SQUARE) move = int(d >> 32 & 0xff);
@@ -79,7 +84,7 @@ void store(table& t, uint64_t key, int depth, int lower, int upper, int move) {
         if (cost < cheapest) cheapest = cost, victim = i;
     }
     uint64_t d = uint64_t(lower + 32768) | uint64_t(upper + 32768) << 16 | uint64_t(move) << 32 |
-                 uint64_t(depth) << 40 | uint64_t(t.date) << 48;
+                 uint64_t(depth) << 40 | uint64_t(t.date) << 48 | (selective ? SELECTIVE : 0);
     __atomic_store_n(b + 2 * victim + 1, d, __ATOMIC_RELAXED);
     __atomic_store_n(b + 2 * victim, d ^ key, __ATOMIC_RELAXED);
 }
@@ -127,6 +132,32 @@ int order(const search_state& s, uint64_t p, uint64_t o, uint64_t moves, int dep
 
 int pvs(search_state& s, uint64_t p, uint64_t o, int depth, int alpha, int beta);
 
+// The selective cut at a null-window node (beta - 1, beta): true with the bound in `v` when a
+// shallow search says the deep one would fail high or low.
+bool cut(search_state& s, uint64_t p, uint64_t o, int depth, int empties, int beta, int& v) {
+    const cut_fit& f =
+        CUT_FITS[depth < CUT_FIT_DEPTHS ? depth : CUT_FIT_DEPTHS - 1][cut_band(empties)];
+    if (f.sigma <= 0) return false;
+    const int shallow = cut_shallow_depth(depth);
+    const float margin = CUT_SPREADS * f.sigma * SCALE, b = f.b * SCALE;
+    // The shallow value from which the deep one lies past beta, and the one from which it
+    // lies below beta - 1, at the margin's odds.
+    const float high = (beta + margin - b) / f.a, low = (beta - 1 - margin - b) / f.a;
+    if (high < MOST_EVAL) {
+        const int bound = int(high) + (float(int(high)) < high);
+        const int w = pvs(s, p, o, shallow, bound - 1, bound);
+        if (s.halted) return v = 0, true;
+        if (w >= bound) return v = beta, true;
+    }
+    if (low > -MOST_EVAL) {
+        const int bound = int(low) - (float(int(low)) > low);
+        const int w = pvs(s, p, o, shallow, bound, bound + 1);
+        if (s.halted) return v = 0, true;
+        if (w <= bound) return v = beta - 1, true;
+    }
+    return false;
+}
+
 // A child's value from its parent's view: the first with the window, the others by a null
 // window, searched again with the window when they fail high inside it.
 int child(search_state& s, uint64_t np, uint64_t no, int depth, int alpha, int beta, bool first) {
@@ -156,12 +187,16 @@ int pvs(search_state& s, uint64_t p, uint64_t o, int depth, int alpha, int beta)
         entry e;
         if (probe(*s.tt, key, e)) {
             table_move = e.move;
-            if (e.depth == need) {
+            if (e.depth == need && (s.selective || !e.selective)) {
                 if (e.lower >= beta) return e.lower;
                 if (e.upper <= alpha) return e.upper;
                 if (e.lower == e.upper) return e.lower;
             }
         }
+    }
+    if (s.selective && depth >= CUT_MIN_DEPTH && depth < empties && beta == alpha + 1) {
+        int v;
+        if (cut(s, p, o, depth, empties, beta, v)) return v;
     }
     listed list[32];
     int count = order(s, p, o, moves, depth, table_move, list);
@@ -185,7 +220,7 @@ int pvs(search_state& s, uint64_t p, uint64_t o, int depth, int alpha, int beta)
     }
     if (s.tt)
         store(*s.tt, key, need, best > alpha_in ? best : -INFINITE, best < beta ? best : INFINITE,
-              best_move);
+              best_move, s.selective);
     return best;
 }
 
@@ -220,7 +255,8 @@ int root(search_state& s, uint64_t p, uint64_t o, int depth, int alpha, int beta
     if (s.tt) {
         int empties = 64 - bb::popcount(p | o);
         store(*s.tt, solver::position_key(p, o), lesser(depth, empties),
-              best > alpha_in ? best : -INFINITE, best < beta ? best : INFINITE, moves[0]);
+              best > alpha_in ? best : -INFINITE, best < beta ? best : INFINITE, moves[0],
+              s.selective);
     }
     return best;
 }

@@ -36,6 +36,9 @@ const core* core_named(const std::string& name) {
     return nullptr;
 }
 
+// The share of an iteration's time that its first move takes, for the clock: about half.
+constexpr double ITERATION_FIRST_SHARE = 0.5;
+
 int64_t deadline_after(double ms) { return monotonic_ns() + static_cast<int64_t>(ms * 1e6); }
 
 }  // namespace
@@ -250,6 +253,7 @@ choice player::midgame(const solver::position& pos, const limits& l, double unti
         w->s.halted = false;
         w->s.timed = until_ms > 0;
         w->s.deadline_ns = deadline;
+        w->s.selective = l.selective;
     }
     auto run = [&h, pos, most, empties, until_ms, start, first_moves, done, done_lock](int id) {
         worker& w = *h.workers[id];
@@ -261,6 +265,7 @@ choice player::midgame(const solver::position& pos, const limits& l, double unti
         // around the value of two plies less, whose leaves have the same side to move.
         int by_depth[62] = {};
         bool known[62] = {};
+        double began = ms_since(start), last_ms = 0, before_last_ms = 0;
         for (int depth = 1 + (id % 2); depth <= most; depth++) {
             bool aspire = depth >= 4 && known[depth - 2];
             int v = w.aspirated(pos.player, pos.opponent, depth, aspire ? by_depth[depth - 2] : 0,
@@ -283,8 +288,18 @@ choice player::midgame(const solver::position& pos, const limits& l, double unti
                 }
             }
             if (depth >= empties) break;  // every line reaches the end
-            // An iteration takes some times the one before: none begins that cannot end.
-            if (id == 0 && until_ms > 0 && ms_since(start) > until_ms * 0.4) break;
+            const double now = ms_since(start);
+            before_last_ms = last_ms;
+            last_ms = now - began;
+            began = now;
+            // An iteration takes some times the one before, about as many as the last took of
+            // the one before it. One that cannot end in the time still pays when its first
+            // move, about half its work, can: a later move that beats it is played.
+            if (id == 0 && until_ms > 0) {
+                double growth = before_last_ms > 0.05 ? last_ms / before_last_ms : 3;
+                growth = std::max(1.5, std::min(growth, 6.0));
+                if (now + ITERATION_FIRST_SHARE * growth * last_ms > until_ms) break;
+            }
             if (__atomic_load_n(&h.stop, __ATOMIC_RELAXED)) break;
         }
         __atomic_store_n(&w.s.published, w.s.nodes, __ATOMIC_RELAXED);
@@ -399,6 +414,7 @@ std::vector<scored_move> player::hints(const solver::position& pos, const limits
     worker w(*this, tt.get(), &stop);
     w.s.timed = l.move_ms > 0;
     w.s.deadline_ns = deadline_after(l.move_ms);
+    w.s.selective = l.selective;
     const int most = l.depth > 0 ? std::min(l.depth, 60) : 60;
     // Every move with the whole window, so that each value is exact, one depth after another.
     for (int depth = 1; depth <= most; depth++) {

@@ -39,6 +39,7 @@ struct limits {
     double move_ms = 1000;  // 0: no time limit (then `depth` must be set)
     int depth = 0;          // the deepest midgame iteration, 0 for as deep as time allows
     bool solver = true;     // the endgame solver near the end
+    bool selective = true;  // the midgame search's selective cut (core.h)
 };
 
 struct table;
