@@ -91,7 +91,7 @@ constexpr cut_fit CUT_FITS[CUT_FIT_DEPTHS][CUT_BANDS] = {
      {0.988f, 0.63f, 3.36f}},  // 10 from 6
 };
 // The cut's margin in sigmas.
-constexpr float CUT_SPREADS = 1.5f;
+constexpr float CUT_SPREADS = 1.0f;
 
 // One thread's search.
 struct search_state {
