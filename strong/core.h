@@ -108,6 +108,9 @@ struct search_state {
     bool halted = false;
     // A move of an unfinished iteration at the root that beat its first move, or -1.
     int better = -1;
+    // By square: how much the move there has cut off this search, depth squared each time,
+    // for the order of moves.
+    int history[64] = {};
 };
 
 // One build of the search. Values are in the evaluation's units from the side to move's view.

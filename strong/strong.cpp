@@ -254,6 +254,7 @@ choice player::midgame(const solver::position& pos, const limits& l, double unti
         w->s.timed = until_ms > 0;
         w->s.deadline_ns = deadline;
         w->s.selective = l.selective;
+        std::fill(std::begin(w->s.history), std::end(w->s.history), 0);
     }
     auto run = [&h, pos, most, empties, until_ms, start, first_moves, done, done_lock](int id) {
         worker& w = *h.workers[id];
