@@ -10,9 +10,18 @@
 namespace pattern {
 inline namespace SEARCH_BUILD {
 
+// stage_of as a table: a function shared with plain code is only evaluated while compiling.
+struct stage_table {
+    uint8_t of[65] = {};
+    constexpr stage_table() {
+        for (int discs = 0; discs <= 64; discs++) of[discs] = static_cast<uint8_t>(stage_of(discs));
+    }
+};
+constexpr stage_table STAGE_OF_DISCS{};
+
 inline int32_t evaluate_folded(const evaluator::folded& f, uint64_t own, uint64_t other) {
     const int16_t* stage =
-        f.tables + static_cast<size_t>(stage_of(bb::popcount(own | other))) * f.stage_size;
+        f.tables + static_cast<size_t>(STAGE_OF_DISCS.of[bb::popcount(own | other)]) * f.stage_size;
     int own_moves = bb::popcount(bb::mobility(own, other));
     int other_moves = bb::popcount(bb::mobility(other, own));
     if (own_moves > MOBILITY_SIZE - 1) own_moves = MOBILITY_SIZE - 1;

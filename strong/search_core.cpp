@@ -20,6 +20,19 @@ constexpr int NO_SQUARE = 255;  // no move in a table entry
 // Evaluations stay below any finished game's value of a disc or more.
 constexpr int MOST_EVAL = 63 * SCALE;
 
+// The shallow depth and the band of the cut's fit (core.h), as tables: the functions that
+// give them are shared with plain code, so they are only ever evaluated here while compiling.
+struct cut_tables {
+    int8_t shallow[64] = {};
+    int8_t band[65] = {};
+    constexpr cut_tables() {
+        for (int d = CUT_MIN_DEPTH; d < 64; d++)
+            shallow[d] = static_cast<int8_t>(cut_shallow_depth(d));
+        for (int e = 0; e <= 64; e++) band[e] = static_cast<int8_t>(cut_band(e));
+    }
+};
+constexpr cut_tables CUT_TABLES{};
+
 inline int lesser(int a, int b) { return a < b ? a : b; }
 inline int greater(int a, int b) { return a > b ? a : b; }
 
@@ -139,9 +152,9 @@ int pvs(search_state& s, uint64_t p, uint64_t o, int depth, int alpha, int beta)
 // shallow search says the deep one would fail high or low.
 bool cut(search_state& s, uint64_t p, uint64_t o, int depth, int empties, int beta, int& v) {
     const cut_fit& f =
-        CUT_FITS[depth < CUT_FIT_DEPTHS ? depth : CUT_FIT_DEPTHS - 1][cut_band(empties)];
+        CUT_FITS[depth < CUT_FIT_DEPTHS ? depth : CUT_FIT_DEPTHS - 1][CUT_TABLES.band[empties]];
     if (f.sigma <= 0) return false;
-    const int shallow = cut_shallow_depth(depth);
+    const int shallow = CUT_TABLES.shallow[depth];
     const float margin = CUT_SPREADS * f.sigma * SCALE, b = f.b * SCALE;
     // The shallow value from which the deep one lies past beta, and the one from which it
     // lies below beta - 1, at the margin's odds.
