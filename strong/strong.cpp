@@ -157,7 +157,10 @@ std::string widest_build() {
 }  // namespace
 
 player::player() : tt(new table) {}
-player::~player() { crew.reset(); }
+player::~player() {
+    crew.reset();
+    std::free(tt->words);
+}
 
 bool player::configure(int n, uint64_t hash_mb, const std::string& weights, std::string& error,
                        const std::string& build) {
