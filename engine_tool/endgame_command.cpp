@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "escape.h"
+#include "pattern_eval.h"
 #include "position.h"
 #include "search_root.h"
 #include "solver.h"
+#include "strong_options.h"
 #include "tool_commands.h"
 
 namespace {
@@ -79,6 +81,8 @@ int read_positions(const std::string& file, std::vector<named_position>& out) {
 int cmd_endgame(std::vector<std::string> args) {
     const search_build* build;
     if (int status = take_build_option(args, build)) return status;
+    std::string weights;
+    if (int status = take_weights_option(args, weights)) return status;
     tool_options options;
     options.flag("--wld").flag("--file").number("--threads", 1, 1024).number("--hash", 1, 1L << 40);
     std::vector<std::string> operands;
@@ -103,6 +107,20 @@ int cmd_endgame(std::vector<std::string> args) {
     std::string error;
     if (!solver.configure(threads, hash, (build ? *build : current_search_build()).name, error))
         return refuse(error);
+    // The evaluation only orders the moves: without the installed weights the values are the
+    // same, found more slowly; weights named on the line must be good.
+    pattern::weight_set w;
+    pattern::evaluator eval;
+    if (pattern::load_weights(weights.empty() ? pattern::installed_weights_path() : weights, w,
+                              error)) {
+        eval.set_weights(w);
+        solver.set_evaluation(pattern::evaluator::evaluate_at, &eval);
+    } else if (!weights.empty()) {
+        return refuse("--weights refused: " + error);
+    } else {
+        std::fprintf(stderr, "kaltora-engine: endgame without the weights (%s): slower\n",
+                     error.c_str());
+    }
 
     struct sigaction stop = {}, before = {};
     stop.sa_handler = on_interrupt;

@@ -73,6 +73,10 @@ public:
     void set_weights(const weight_set& w);
     // The value for the side to move (`own`), in SCALE units a disc.
     int32_t evaluate(uint64_t own, uint64_t other) const;
+    // The same through a plain function of the evaluator's address (the solver's ordering).
+    static int32_t evaluate_at(const void* self, uint64_t own, uint64_t other) {
+        return static_cast<const evaluator*>(self)->evaluate(own, other);
+    }
 
     // Each set of squares that some image of a pattern covers: its discs are gathered into
     // a number of as many bits by a few shifts, masks and multiplications (pieces), and a

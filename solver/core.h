@@ -28,6 +28,9 @@ struct worker {
     const int* idle = nullptr;     // the pool's count of idle threads
     thread_pool* pool = nullptr;
     bool empties_to_winner = true;
+    // the ordering evaluation, or null
+    int32_t (*eval)(const void* context, uint64_t own, uint64_t other) = nullptr;
+    const void* eval_context = nullptr;
 };
 
 constexpr int MAX_MOVES = 32;

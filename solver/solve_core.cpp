@@ -31,9 +31,16 @@ static_assert(DEEP_MIN <= 10, "the listed nodes go up to 9 empty squares");
 // From here on moves are ordered by a rough search one to three plies deep, before the
 // fastest-first key: far from the end that halves the nodes.
 constexpr int SORT_MIN = 14, SORT_STEP = 4, SORT_MAX = 3;
+// With an evaluation, its value a few plies on is added to the rough value: its search's depth
+// by empty squares (from SORT_MIN on), and its weight, a disc of it a quarter of a weighted
+// move in the rough value. On FFO #40-#52 that takes 16 % of the nodes off (4.17 of 4.96 G
+// with the committed weights); the evaluation alone, without the rough value, costs nodes.
+constexpr int eval_depth(int n) { return n < 16 ? 0 : n < 19 ? 1 : n < 22 ? 2 : 3; }
+constexpr int EVAL_WEIGHT = 2048, EVAL_CLAMP = 64 * 128;
+constexpr int EVAL_FINAL = 1024, EVAL_INF = 1 << 20;  // a game's end outweighs any evaluation
 // Enhanced transposition cutoffs (every child looked up before any is searched) from here.
 constexpr int ETC_MIN = 11;
-// A node may hand its moves after the first to idle threads from here on.
+// A node may hand the moves it has not searched yet to idle threads from here on.
 constexpr int SPLIT_MIN = 15;
 // Searches check whether they were cut off or stopped from here on.
 constexpr int CHECK_MIN = 10;
@@ -73,6 +80,18 @@ constexpr int8_t PRIORITY[64] = {0,  7,  56, 63,                  // corners
                                  1,  6,  8,  15, 48, 55, 57, 62,  // b1 g1 a2 h2 a7 h7 b8 g8
                                  9,  14, 49, 54,                  // b2 g2 b7 g7
                                  27, 28, 35, 36};                 // the centre
+// The same as masks of squares alike, each listed above from the lowest bit up, so walking a
+// mask's bits keeps the order without a pass over all 64.
+constexpr int PRIORITY_CLASSES = 10;
+struct priority_classes {
+    uint64_t mask[PRIORITY_CLASSES] = {};
+    constexpr priority_classes() {
+        const int sizes[PRIORITY_CLASSES] = {4, 8, 4, 8, 8, 8, 8, 8, 4, 4};
+        for (int c = 0, i = 0; c < PRIORITY_CLASSES; i += sizes[c++])
+            for (int j = 0; j < sizes[c]; j++) mask[c] |= uint64_t(1) << PRIORITY[i + j];
+    }
+};
+constexpr priority_classes PRIORITY_CLASS{};
 
 inline int final_score(const worker& w, uint64_t p, uint64_t o) {
     int pc = popcount(p), oc = popcount(o), d = pc - oc;
@@ -213,31 +232,89 @@ int listed(worker& w, uint64_t p, uint64_t o, int alpha, const int8_t* sq, bool 
     w.nodes++;
     int parity = 0;
     for (int i = 0; i < N; i++) parity ^= quadrant(sq[i]);
+    // the odd squares from the front, the others from the back, each in the list's order
+    int8_t order[N];
+    int odd = 0;
+    for (int i = 0, even = N; i < N; i++) {
+        if (parity & quadrant(sq[i]))
+            order[odd++] = int8_t(i);
+        else
+            order[--even] = int8_t(i);
+    }
     int best = -INF;
-    for (int round = 0; round < 2; round++)
-        for (int i = 0; i < N; i++) {
-            int x = sq[i];
-            if (((parity & quadrant(x)) == 0) != (round == 1)) continue;
-            if (!(NEIGHBOURS.of[x] & o)) continue;
-            uint64_t f = flips(p, o, x);
-            if (!f) continue;
-            int v;
-            if constexpr (N <= 2) {
-                v = -last(w, o & ~f, sq[1 - i]);
-            } else {
-                int8_t rest[N - 1];
-                for (int j = 0, k = 0; j < N; j++)
-                    if (j != i) rest[k++] = sq[j];
-                v = -listed<N - 1>(w, o & ~f, p | f | bit(x), -alpha - 1, rest, false);
-            }
-            if (v > best) {
-                best = v;
-                if (v > alpha) return v;
-            }
+    for (int t = 0; t < N; t++) {
+        const int i = order[t < odd ? t : N - 1 - (t - odd)], x = sq[i];
+        if (!(NEIGHBOURS.of[x] & o)) continue;
+        uint64_t f = flips(p, o, x);
+        if (!f) continue;
+        int v;
+        if constexpr (N <= 2) {
+            v = -last(w, o & ~f, sq[1 - i]);
+        } else {
+            int8_t rest[N - 1];
+            for (int j = 0, k = 0; j < N; j++)
+                if (j != i) rest[k++] = sq[j];
+            v = -listed<N - 1>(w, o & ~f, p | f | bit(x), -alpha - 1, rest, false);
         }
+        if (v > best) {
+            best = v;
+            if (v > alpha) return v;
+        }
+    }
     if (best > -INF) return best;
     if (passed) return final_score(w, p, o);  // neither side can move
     return -listed<N>(w, o, p, -alpha - 1, sq, true);
+}
+
+// Two empty squares: both lie in one quadrant or each in its own, so parity orders nothing.
+template <>
+int listed<2>(worker& w, uint64_t p, uint64_t o, int alpha, const int8_t* sq, bool passed) {
+    w.nodes++;
+    const int a = sq[0], b = sq[1];
+    int best = -INF;
+    if (NEIGHBOURS.of[a] & o) {
+        if (uint64_t f = flips(p, o, a)) {
+            best = -last(w, o & ~f, b);
+            if (best > alpha) return best;
+        }
+    }
+    if (NEIGHBOURS.of[b] & o) {
+        if (uint64_t f = flips(p, o, b)) {
+            int v = -last(w, o & ~f, a);
+            return v > best ? v : best;
+        }
+    }
+    if (best > -INF) return best;
+    if (passed) return final_score(w, p, o);
+    return -listed<2>(w, o, p, -alpha - 1, sq, true);
+}
+
+// Three: a square alone in its quadrant goes before a pair that shares one; otherwise every
+// square is in an odd quadrant and the order is the list's.
+template <>
+int listed<3>(worker& w, uint64_t p, uint64_t o, int alpha, const int8_t* sq, bool passed) {
+    w.nodes++;
+    const int q0 = quadrant(sq[0]), q1 = quadrant(sq[1]), q2 = quadrant(sq[2]);
+    int first = 0;  // the index tried first; the other two follow in the list's order
+    if (q0 == q1 && q1 != q2) first = 2;
+    if (q0 == q2 && q0 != q1) first = 1;
+    int best = -INF;
+    for (int t = 0; t < 3; t++) {
+        const int i = t == 0 ? first : t <= first ? t - 1 : t;
+        const int x = sq[i];
+        if (!(NEIGHBOURS.of[x] & o)) continue;
+        const uint64_t f = flips(p, o, x);
+        if (!f) continue;
+        const int8_t rest[2] = {sq[i == 0 ? 1 : 0], sq[i == 2 ? 1 : 2]};
+        int v = -listed<2>(w, o & ~f, p | f | bit(x), -alpha - 1, rest, false);
+        if (v > best) {
+            best = v;
+            if (v > alpha) return v;
+        }
+    }
+    if (best > -INF) return best;
+    if (passed) return final_score(w, p, o);
+    return -listed<3>(w, o, p, -alpha - 1, sq, true);
 }
 
 int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out);
@@ -248,8 +325,9 @@ inline int child(worker& w, uint64_t p, uint64_t o, int alpha, int n) {
     uint64_t empty = ~(p | o);
     int8_t sq[10];
     int k = 0;
-    for (int i = 0; i < 64 && k < n; i++)
-        if (empty >> PRIORITY[i] & 1) sq[k++] = PRIORITY[i];
+    for (int c = 0; c < PRIORITY_CLASSES && k < n; c++)
+        for (uint64_t e = empty & PRIORITY_CLASS.mask[c]; e; e &= e - 1)
+            sq[k++] = int8_t(__builtin_ctzll(e));
     switch (n) {
         case 0:
             w.nodes++;
@@ -330,6 +408,30 @@ int rough_search(worker& w, uint64_t p, uint64_t o, int depth, int alpha, int be
     return best;
 }
 
+// The same with the caller's evaluation at the leaves, alpha-beta; a finished game counts past
+// any evaluation.
+int eval_search(worker& w, uint64_t p, uint64_t o, int depth, int alpha, int beta) {
+    w.nodes++;
+    if (depth == 0) return w.eval(w.eval_context, p, o);
+    uint64_t moves = mobility(p, o);
+    if (!moves) {
+        if (!mobility(o, p)) return EVAL_FINAL * final_score(w, p, o);
+        return -eval_search(w, o, p, depth, -beta, -alpha);
+    }
+    int best = -EVAL_INF;
+    for (; moves; moves &= moves - 1) {
+        int x = __builtin_ctzll(moves);
+        uint64_t f = flips(p, o, x);
+        int v = -eval_search(w, o & ~f, p | f | bit(x), depth - 1, -beta, -alpha);
+        if (v > best) {
+            best = v;
+            if (v > alpha) alpha = v;
+            if (v >= beta) break;
+        }
+    }
+    return best;
+}
+
 int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
     w.nodes++;
     const bool root = move_out != nullptr;
@@ -376,13 +478,21 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
     if (n >= SORT_MIN) {
         int depth = 1 + (n - SORT_MIN) / SORT_STEP;
         if (depth > SORT_MAX) depth = SORT_MAX;
+        const int eval_plies = w.eval ? eval_depth(n) : -1;
         for (int k = 0; k < count; k++) {
             listed_move& e = list[k];
             if (e.key >= 1 << 28) continue;
-            int v = -rough_search(w, o & ~e.flipped, p | e.flipped | bit(e.square), depth, -100000,
-                                  100000);
+            const uint64_t np = o & ~e.flipped, no = p | e.flipped | bit(e.square);
+            int v = -rough_search(w, np, no, depth, -100000, 100000);
             v = v < -500 ? -500 : v > 500 ? 500 : v;  // below the keys of a reply-less move
-            e.key = v * (1 << 18) + e.key;
+            e.key += v * (1 << 18);
+            if (eval_plies >= 0) {
+                int ev = -eval_search(w, np, no, eval_plies, -EVAL_INF, EVAL_INF);
+                e.key += (ev < -EVAL_CLAMP  ? -EVAL_CLAMP
+                          : ev > EVAL_CLAMP ? EVAL_CLAMP
+                                            : ev) *
+                         EVAL_WEIGHT;
+            }
         }
     }
     if (n >= ETC_MIN) {
@@ -412,7 +522,9 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
             best_move = e.square;
             if (v > alpha) break;
         }
-        if (k == 0 && n >= SPLIT_MIN && count > 1 && __atomic_load_n(w.idle, __ATOMIC_RELAXED)) {
+        // Idle threads may join after any move, not the first alone: on 4 threads FFO #45,
+        // #48 and #49 took 6 % less time so.
+        if (k + 1 < count && n >= SPLIT_MIN && __atomic_load_n(w.idle, __ATOMIC_RELAXED)) {
             split_point sp;
             sp.player = p;
             sp.opponent = o;
@@ -420,7 +532,7 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
             sp.empties = n;
             sp.count = count;
             // the rest in order, as the loop would take them
-            for (int i = 1; i < count; i++)
+            for (int i = k + 1; i < count; i++)
                 for (int j = i + 1; j < count; j++)
                     if (list[j].key > list[i].key) {
                         listed_move t = list[i];
@@ -430,7 +542,7 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
             for (int i = 0; i < count; i++) sp.moves[i] = int8_t(list[i].square);
             sp.parent = w.split;
             sp.search_move = split_move;
-            sp.next = 1;
+            sp.next = k + 1;
             sp.best = best;
             sp.best_move = best_move;
             sp.active = 0;

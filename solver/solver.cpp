@@ -99,12 +99,14 @@ public:
         for (std::thread& t : threads) t.join();
     }
 
-    // Before a search: every helper stops where the caller says and scores as it does.
-    void prepare(const int* stop, bool empties_to_winner) {
+    // Before a search: every helper stops where the caller says, scores and orders as it does.
+    void prepare(const worker& caller) {
         std::lock_guard<std::mutex> hold(lock);
         for (worker& w : workers) {
-            w.stop = stop;
-            w.empties_to_winner = empties_to_winner;
+            w.stop = caller.stop;
+            w.empties_to_winner = caller.empties_to_winner;
+            w.eval = caller.eval;
+            w.eval_context = caller.eval_context;
             w.nodes = 0;
         }
     }
@@ -260,6 +262,11 @@ bool endgame_solver::configure(int threads, uint64_t hash_mb, const std::string&
     return true;
 }
 
+void endgame_solver::set_evaluation(evaluation f, const void* context) {
+    eval = f;
+    eval_context = context;
+}
+
 result endgame_solver::solve(const position& pos, bool wld, scoring how, const int* stop,
                              const std::function<void(const progress&)>& on_progress) {
     static const int no_stop = 0;
@@ -271,13 +278,15 @@ result endgame_solver::solve(const position& pos, bool wld, scoring how, const i
         std::memset(tt->words, 0, tt->buckets * 64);
         tt->date = 1;
     }
-    pool->prepare(stop, to_winner);
     worker w;
     w.tt = tt.get();
     w.stop = stop;
     w.idle = &pool->idle;
     w.pool = pool.get();
     w.empties_to_winner = to_winner;
+    w.eval = eval;
+    w.eval_context = eval_context;
+    pool->prepare(w);
 
     const auto start = std::chrono::steady_clock::now();
     auto seconds = [&] {
@@ -310,16 +319,18 @@ result endgame_solver::solve(const position& pos, bool wld, scoring how, const i
             if (v > -1) lower_move = move;
         }
     } else {
-        // After a fail high each test reaches further (1, 2, 4, ... above the bound), after
-        // a fail low it halves what is left: a big win takes a few tests, not one a disc.
-        int alpha = 0, reach = 1;
+        // A test that fails high is cheap (one good move shows it), one that fails low costs
+        // a proof that every move falls short: after a fail high the next test asks for the
+        // least more, so only the last test past the value fails low; after a fail low the
+        // next halves what is left. Doubling the step instead cost FFO #50 twice the nodes (two
+        // more fail lows, 6.1 G nodes against 3.1 G).
+        int alpha = 0;
         while (lower < upper) {
             int v = search->root(w, pos.player, pos.opponent, alpha, move);
             if (halted()) return finish();
             if (v > alpha) {
                 lower = v, lower_move = move;
-                alpha = std::min(lower + reach - 1, upper - 1);
-                reach *= 2;
+                alpha = std::min(lower + 1, upper - 1);
             } else {
                 upper = v;
                 alpha = lower + (upper - lower - 1) / 2;

@@ -62,6 +62,11 @@ public:
     // which the caller has checked this processor runs; false with a reason in `error` when
     // the table of `hash_mb` megabytes cannot be had or the build is not compiled in.
     bool configure(int threads, uint64_t hash_mb, const std::string& build, std::string& error);
+    // An evaluation of a position for the side to move (`own`), more is better, that orders
+    // the moves far from the end; without one the solver orders by mobility alone. Values
+    // never depend on it, only the nodes and the time. `context` is passed back as it is.
+    using evaluation = int32_t (*)(const void* context, uint64_t own, uint64_t other);
+    void set_evaluation(evaluation f, const void* context);
     // Exact value (or win/loss/draw) of `pos`, its best move and principal variation. `stop`,
     // when not null, is read throughout: once it is not 0 the solve ends with `stopped`.
     // `on_progress` is called now and then from the calling thread.
@@ -73,6 +78,8 @@ private:
     std::unique_ptr<table> tt;
     std::unique_ptr<thread_pool> pool;
     const struct core* search = nullptr;
+    evaluation eval = nullptr;
+    const void* eval_context = nullptr;
 };
 
 }  // namespace solver

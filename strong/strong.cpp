@@ -202,6 +202,7 @@ bool player::configure(int n, uint64_t hash_mb, const pattern::weight_set& w, st
     helpers* crew_now = crew.get();
     for (int k = 1; k < threads; k++)
         crew->threads.emplace_back([crew_now, k] { crew_now->run(k); });
+    endgame.set_evaluation(pattern::evaluator::evaluate_at, &eval);
     return true;
 }
 

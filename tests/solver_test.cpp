@@ -147,6 +147,41 @@ TEST_F(Solver, AnyNumberOfThreadsFindsTheSameValues) {
     }
 }
 
+// An evaluation changes the order moves are tried in, never a value: a sensible one (more
+// discs of one's own and fewer moves of the other's) and a perverse one (the reverse) both
+// find the values of the mobility ordering, and the solver does call them.
+int counted_calls = 0;
+int32_t greedy(const void* calls, uint64_t own, uint64_t other) {
+    __atomic_add_fetch(static_cast<int*>(const_cast<void*>(calls)), 1, __ATOMIC_RELAXED);
+    return 128 * (__builtin_popcountll(own) - __builtin_popcountll(other)) -
+           64 * __builtin_popcountll(solver::legal_moves({other, own, true}));
+}
+int32_t perverse(const void* calls, uint64_t own, uint64_t other) {
+    return -greedy(calls, own, other);
+}
+
+TEST_F(Solver, AnEvaluationOrdersTheMovesButChangesNoValue) {
+    endgame_solver plain, sensible, contrary;
+    configure(plain, 1);
+    configure(sensible, 1);
+    configure(contrary, 3, 16, current_search_build().name);
+    sensible.set_evaluation(greedy, &counted_calls);
+    contrary.set_evaluation(perverse, &counted_calls);
+    uint32_t state = 31;
+    for (int k = 0; k < 6; k++) {
+        std::string text = random_position(game, 16 + k % 3, state);
+        const solver::position p = pos(text);
+        const solver::result truth = plain.solve(p, false);
+        counted_calls = 0;
+        const solver::result a = sensible.solve(p, false);
+        EXPECT_GT(counted_calls, 0) << text;
+        EXPECT_EQ(a.value, truth.value) << text;
+        EXPECT_EQ(value_after(p, a.move, scoring::empties_to_winner), truth.value) << text;
+        EXPECT_EQ(contrary.solve(p, false).value, truth.value) << text;
+        EXPECT_EQ(contrary.solve(p, true).value, (truth.value > 0) - (truth.value < 0)) << text;
+    }
+}
+
 TEST_F(Solver, TheTableSizeChangesNoValue) {
     endgame_solver tiny, large;
     configure(tiny, 2, 1);

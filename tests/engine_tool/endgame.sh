@@ -70,6 +70,20 @@ refused "cannot allocate a table of 1000000000 MB" endgame start --hash 10000000
 refused "--wld given twice" endgame start --wld --wld
 refused "unknown option '--depth'" endgame start --depth 3
 refused "unknown build 'avx3'" endgame start --build avx3
+head -c 100 /dev/urandom >"$tmp/junk.kpw"
+refused "--weights refused: .*junk.kpw" endgame start --weights "$tmp/junk.kpw"
+refused "--weights refused: .*missing.kpw" endgame start --weights "$tmp/missing.kpw"
+refused "--weights takes a file" endgame start --weights
+
+# The evaluation only orders the moves: a copy of the tool that finds no installed weights
+# says so and solves #40 all the same, the same value and move as with the given weights.
+mkdir "$tmp/bin" && cp "$tool" "$tmp/bin/"
+bare=$("$tmp/bin/$(basename "$tool")" endgame --threads 2 "$ffo40" 2>"$tmp/bare-err" | head -1)
+check "without weights" "move a2 value 38" "$(cut -d' ' -f1-4 <<<"$bare")"
+check "the line without weights" yes "$(grep -q '^kaltora-engine: endgame without the weights (.*): slower$' "$tmp/bare-err" && echo yes || echo no)"
+given=$("$tmp/bin/$(basename "$tool")" endgame --threads 2 --weights "$tree/pattern/patterns.kpw" "$ffo40" 2>"$tmp/given-err" | head -1)
+check "with --weights" "move a2 value 38" "$(cut -d' ' -f1-4 <<<"$given")"
+check "nothing on stderr with --weights" "" "$(cat "$tmp/given-err")"
 
 # Ctrl-C: the solve stops soon, says where, and the status tells it was interrupted.
 ffo45=$(sed -n '8p' "$data/ffo40-45.txt" | cut -d' ' -f1,2)
