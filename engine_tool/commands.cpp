@@ -96,7 +96,7 @@ int cmd_solve(std::vector<std::string> args) {
     if (int status = read_strong_options(options, weights, setup)) return status;
     if (setup.on) {
         if (int status = options.exclusive("--strong", "--max-nodes")) return status;
-        if (build) return refuse("--build is no option of --strong");
+        if (build) setup.build = build->name;
         return solve_strong(setup, static_cast<int>(options.value("--depth", 0)));
     }
     if (options.given("--depth")) return refuse("--depth is an option of --strong");

@@ -49,7 +49,7 @@ int read_strong_options(const tool_options& options, const std::string& weights,
 
 int start_strong(const strong_setup& setup, strong::player& player) {
     std::string error;
-    if (!player.configure(setup.threads, setup.hash_mb, setup.weights, error))
+    if (!player.configure(setup.threads, setup.hash_mb, setup.weights, error, setup.build))
         return refuse("--strong refused: " + error);
     return 0;
 }

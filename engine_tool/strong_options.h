@@ -16,6 +16,7 @@ struct strong_setup {
     int threads = 1;
     uint64_t hash_mb = 64;
     std::string weights;  // the installed weights unless --weights names a file
+    std::string build;    // of the search, solve's --build; empty for the widest that runs
 };
 
 // Takes --weights FILE out of `args` (before the other options are read); 0 or refuse()'s

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "folded_eval.h"
+
 namespace pattern {
 
 namespace {
@@ -273,23 +275,7 @@ uint32_t evaluator::gather(const group& g, uint64_t b) const {
 }
 
 int32_t evaluator::evaluate(uint64_t own, uint64_t other) const {
-    const int16_t* stage =
-        tables_.data() +
-        static_cast<size_t>(stage_of(__builtin_popcountll(own | other))) * stage_size_;
-    int own_moves = std::min(__builtin_popcountll(legal_moves(own, other)), MOBILITY_SIZE - 1);
-    int other_moves = std::min(__builtin_popcountll(legal_moves(other, own)), MOBILITY_SIZE - 1);
-    int32_t v = stage[0] + stage[1 + own_moves] + stage[1 + MOBILITY_SIZE + other_moves];
-    const piece* p = pieces_.data();
-    for (const group& g : groups_) {
-        uint64_t mine = 0, theirs = 0;
-        for (const piece* end = p + g.pieces; p != end; p++) {
-            mine |= ((((own >> p->shift) & p->mask) * p->multiplier) >> p->down) << p->at;
-            theirs |= ((((other >> p->shift) & p->mask) * p->multiplier) >> p->down) << p->at;
-        }
-        const uint16_t* digits = digits_.data() + g.digits;
-        v += stage[g.table + digits[mine] + 2u * digits[theirs]];
-    }
-    return v;
+    return evaluate_folded(view(), own, other);
 }
 
 }  // namespace pattern

@@ -78,7 +78,6 @@ public:
         return static_cast<const evaluator*>(self)->evaluate(own, other);
     }
 
-private:
     // Each set of squares that some image of a pattern covers: its discs are gathered into
     // a number of as many bits by a few shifts, masks and multiplications (pieces), and a
     // table turns that number into the ternary index of the group's digit order.
@@ -91,6 +90,26 @@ private:
         uint32_t digits;  // where its table of gathered bits to index starts in digits_
         uint8_t pieces, first;
     };
+    // The folded tables as plain data, for a search compiled for each instruction set that
+    // evaluates with its own build of the loop (folded_eval.h).
+    struct folded {
+        const group* groups;
+        const piece* pieces;
+        const uint16_t* digits;
+        const int16_t* tables;
+        uint32_t group_count;
+        uint32_t stage_size;
+    };
+    folded view() const {
+        return {groups_.data(),
+                pieces_.data(),
+                digits_.data(),
+                tables_.data(),
+                static_cast<uint32_t>(groups_.size()),
+                static_cast<uint32_t>(stage_size_)};
+    }
+
+private:
     std::vector<group> groups_;
     std::vector<piece> pieces_;
     std::vector<uint16_t> digits_;

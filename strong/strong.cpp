@@ -1,7 +1,9 @@
-// The strong player's midgame search and its driver: threads that share one table, each
-// deepening its own search (the helpers a ply ahead in turn), the main thread's clock ending
-// them all; near the end the solver.
+// The strong player's driver: threads that share one table, each deepening its own search
+// (search_core.cpp, in the build this processor runs; the helpers a ply ahead in turn), the
+// main thread's clock ending them all; near the end the solver.
 #include "strong.h"
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +17,6 @@
 
 #include "bitboard.h"
 #include "builds.h"
-#include "position_key.h"
 
 namespace strong {
 
@@ -24,233 +25,47 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 constexpr uint64_t bit(int x) { return uint64_t(1) << x; }
-constexpr uint64_t CORNERS = 0x8100000000000081ULL;
-constexpr int NO_SQUARE = 255;  // no move in a table entry
-// Evaluations stay below any finished game's value of a disc or more.
-constexpr int MOST_EVAL = 63 * SCALE;
-
-int weighted(uint64_t x) { return bb::popcount(x) + bb::popcount(x & CORNERS); }
-
-int final_value(uint64_t p, uint64_t o) {
-    int pc = bb::popcount(p), oc = bb::popcount(o), d = pc - oc, e = 64 - pc - oc;
-    if (d > 0) d += e;
-    if (d < 0) d -= e;
-    return d * SCALE;
-}
 
 double ms_since(clock_type::time_point t) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - t).count();
 }
 
-uint64_t key_of(uint64_t p, uint64_t o) { return solver::position_key(p, o); }
+const core* core_named(const std::string& name) {
+    for (const core* c : {SEARCH_BUILD_ENTRIES(&CORE)})
+        if (name == c->name) return c;
+    return nullptr;
+}
+
+// The share of an iteration's time that its first move takes, for the clock: about half.
+constexpr double ITERATION_FIRST_SHARE = 0.5;
+
+int64_t deadline_after(double ms) { return monotonic_ns() + static_cast<int64_t>(ms * 1e6); }
 
 }  // namespace
 
-// Buckets of four entries of two words, the data and the data xor-ed with the key, so a torn
-// read by another thread reads as a miss. Data: lower and upper bound (16 bits each, + 32768),
-// the best move, the depth the bounds hold for and the date, a byte each.
-struct table {
-    uint64_t* words = nullptr;
-    uint64_t buckets = 0;  // a power of two
-    uint8_t date = 0;
-    ~table() { std::free(words); }
+int64_t monotonic_ns() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
-    struct entry {
-        int lower, upper, move, depth;
-    };
-    uint64_t* bucket(uint64_t key) const { return words + (key & (buckets - 1)) * 8; }
-    bool probe(uint64_t key, entry& e) const {
-        const uint64_t* b = bucket(key);
-        for (int i = 0; i < 8; i += 2) {
-            uint64_t d = __atomic_load_n(b + i + 1, __ATOMIC_RELAXED);
-            uint64_t c = __atomic_load_n(b + i, __ATOMIC_RELAXED);
-            if ((c ^ d) == key && d) {
-                e.lower = int(d & 0xffff) - 32768;
-                e.upper = int(d >> 16 & 0xffff) - 32768;
-                e.move = int(d >> 32 & 0xff);
-                e.depth = int(d >> 40 & 0xff);
-                return true;
-            }
-        }
-        return false;
-    }
-    // Bounds for the same depth narrow those held; another depth takes the entry's place. A
-    // new position takes the place of an entry of an earlier search, else of the shallowest.
-    void store(uint64_t key, int depth, int lower, int upper, int move) {
-        uint64_t* b = bucket(key);
-        int victim = 0, cheapest = 1 << 30;
-        for (int i = 0; i < 4; i++) {
-            uint64_t d = __atomic_load_n(b + 2 * i + 1, __ATOMIC_RELAXED);
-            uint64_t c = __atomic_load_n(b + 2 * i, __ATOMIC_RELAXED);
-            if ((c ^ d) == key && d) {
-                if (int(d >> 40 & 0xff) == depth) {
-                    lower = std::max(lower, int(d & 0xffff) - 32768);
-                    upper = std::min(upper, int(d >> 16 & 0xffff) - 32768);
-                    if (move == NO_SQUARE) move = int(d >> 32 & 0xff);
-                }
-                victim = i;
-                break;
-            }
-            int cost = uint8_t(d >> 48) == date ? int(d >> 40 & 0xff) : -1;
-            if (cost < cheapest) cheapest = cost, victim = i;
-        }
-        uint64_t d = uint64_t(lower + 32768) | uint64_t(upper + 32768) << 16 |
-                     uint64_t(move) << 32 | uint64_t(depth) << 40 | uint64_t(date) << 48;
-        __atomic_store_n(b + 2 * victim + 1, d, __ATOMIC_RELAXED);
-        __atomic_store_n(b + 2 * victim, d ^ key, __ATOMIC_RELAXED);
-    }
-    void clear() { std::memset(words, 0, buckets * 64); }
-};
-
-// One thread's search.
+// One thread's search: its state and the build that runs it.
 struct player::worker {
-    const player& owner;
-    table* tt;  // null: no table
-    const std::atomic<bool>* stop;
-    clock_type::time_point deadline;
-    bool timed;
-    uint64_t nodes = 0;
-    std::atomic<uint64_t> published{0};  // `nodes` now and then, for another thread to read
-    bool halted = false;
-    // A move of an unfinished iteration at the root that beat its first move, or -1.
-    int better = -1;
+    search_state s;
+    const core* search;
 
-    worker(const player& p, table* t, const std::atomic<bool>* s)
-        : owner(p), tt(t), stop(s), timed(false) {}
-
-    bool out_of_time() {
-        if (halted) return true;
-        if ((nodes & 1023) == 0) {
-            published.store(nodes, std::memory_order_relaxed);
-            if (stop->load(std::memory_order_relaxed) || (timed && clock_type::now() >= deadline))
-                halted = true;
-        }
-        return halted;
+    worker(const player& p, table* t, const int* stop) : search(p.core_) {
+        s.eval = p.eval.view();
+        s.tt = t;
+        s.stop = stop;
     }
-
-    int leaf(uint64_t p, uint64_t o) {
-        int v = owner.eval.evaluate(p, o);
-        return std::max(-MOST_EVAL, std::min(MOST_EVAL, v));
-    }
-
-    struct listed {
-        int key, square;
-        uint64_t flipped;
-    };
-
-    // Fills `list` with the moves in `moves`, the table's move first, the rest by a shallow
-    // look: the evaluation after the move far from the leaves, the replies it leaves near them.
-    int order(uint64_t p, uint64_t o, uint64_t moves, int depth, int table_move, listed* list) {
-        int count = 0;
-        for (uint64_t m = moves; m; m &= m - 1) {
-            int x = __builtin_ctzll(m);
-            uint64_t f = bb::flips(p, o, x);
-            uint64_t np = o & ~f, no = p | f | bit(x);
-            int key;
-            if (x == table_move)
-                key = 1 << 30;
-            else if (depth >= 3)
-                key = -owner.eval.evaluate(np, no) - SCALE / 2 * weighted(bb::mobility(np, no));
-            else
-                key = -weighted(bb::mobility(np, no)) * 64 + (bit(x) & CORNERS ? 32 : 0);
-            list[count++] = {key, x, f};
-        }
-        return count;
-    }
-
-    // A child's value from its parent's view: the first with the window, the others by a
-    // null window, searched again with the window when they fail high inside it.
-    int child(uint64_t np, uint64_t no, int depth, int alpha, int beta, bool first) {
-        if (first) return -pvs(np, no, depth - 1, -beta, -alpha);
-        int v = -pvs(np, no, depth - 1, -alpha - 1, -alpha);
-        if (v > alpha && v < beta && !halted) v = -pvs(np, no, depth - 1, -beta, -alpha);
-        return v;
-    }
-
-    // Principal-variation search: the first move with the window, the others by a null
-    // window, searched again with the window when they fail high inside it. Fail-soft.
     int pvs(uint64_t p, uint64_t o, int depth, int alpha, int beta) {
-        nodes++;
-        if (out_of_time()) return 0;
-        uint64_t moves = bb::mobility(p, o);
-        if (!moves) {
-            if (!bb::mobility(o, p)) return final_value(p, o);
-            return -pvs(o, p, depth, -beta, -alpha);
-        }
-        const int empties = 64 - bb::popcount(p | o);
-        if (depth == 0) return empties == 0 ? final_value(p, o) : leaf(p, o);
-        // A search as deep as the empty squares or deeper ends every line: one value.
-        const int need = std::min(depth, empties);
-        const uint64_t key = key_of(p, o);
-        int table_move = NO_SQUARE;
-        if (tt) {
-            table::entry e;
-            if (tt->probe(key, e)) {
-                table_move = e.move;
-                if (e.depth == need) {
-                    if (e.lower >= beta) return e.lower;
-                    if (e.upper <= alpha) return e.upper;
-                    if (e.lower == e.upper) return e.lower;
-                }
-            }
-        }
-        listed list[32];
-        int count = order(p, o, moves, depth, table_move, list);
-        const int alpha_in = alpha;
-        int best = -INFINITE, best_move = NO_SQUARE;
-        for (int k = 0; k < count; k++) {
-            int top = k;
-            for (int j = k + 1; j < count; j++)
-                if (list[j].key > list[top].key) top = j;
-            std::swap(list[k], list[top]);
-            const listed& e = list[k];
-            int v =
-                child(o & ~e.flipped, p | e.flipped | bit(e.square), depth, alpha, beta, k == 0);
-            if (halted) return 0;
-            if (v > best) {
-                best = v;
-                best_move = e.square;
-                if (v > alpha) alpha = v;
-                if (v >= beta) break;
-            }
-        }
-        if (tt)
-            tt->store(key, need, best > alpha_in ? best : -INFINITE, best < beta ? best : INFINITE,
-                      best_move);
-        return best;
+        return search->pvs(s, p, o, depth, alpha, beta);
     }
-
-    // One iteration at the root over `moves` in their order (the best so far first); the
-    // value, or `halted`. Each move's value goes into `values` (a bound for all but the best).
     int root(uint64_t p, uint64_t o, int depth, int alpha, int beta, std::vector<int>& moves,
              std::vector<int>& values) {
-        nodes++;
-        int best = -INFINITE, best_k = 0;
-        const int alpha_in = alpha;
-        better = -1;
-        for (size_t k = 0; k < moves.size(); k++) {
-            int x = moves[k];
-            uint64_t f = bb::flips(p, o, x);
-            int v = child(o & ~f, p | f | bit(x), depth, alpha, beta, k == 0);
-            if (halted) return 0;
-            values[k] = v;
-            if (k > 0 && v > best) better = x;
-            if (v > best) {
-                best = v;
-                best_k = static_cast<int>(k);
-                if (v > alpha) alpha = v;
-                if (v >= beta) break;
-            }
-        }
-        // The best to the front, the others keeping their order.
-        std::rotate(moves.begin(), moves.begin() + best_k, moves.begin() + best_k + 1);
-        std::rotate(values.begin(), values.begin() + best_k, values.begin() + best_k + 1);
-        if (tt) {
-            int empties = 64 - bb::popcount(p | o);
-            tt->store(key_of(p, o), std::min(depth, empties), best > alpha_in ? best : -INFINITE,
-                      best < beta ? best : INFINITE, moves[0]);
-        }
-        return best;
+        return search->root(s, p, o, depth, alpha, beta, moves.data(), values.data(),
+                            static_cast<int>(moves.size()));
     }
 
     // The value at `depth` in an aspiration window around `guess`, widened until it holds.
@@ -261,7 +76,7 @@ struct player::worker {
         int alpha = std::max(-INFINITE, guess - width), beta = std::min(INFINITE, guess + width);
         for (;;) {
             int v = root(p, o, depth, alpha, beta, moves, values);
-            if (halted) return 0;
+            if (s.halted) return 0;
             if (v <= alpha && alpha > -INFINITE) {
                 width *= 3;
                 alpha = std::max(-INFINITE, v - width);
@@ -286,7 +101,7 @@ struct player::helpers {
     bool quit = false;
     std::function<void(int)> job;  // run by helper k as job(k), k from 1
     std::vector<std::unique_ptr<worker>> workers;
-    std::atomic<bool> stop{false};
+    int stop = 0;  // __atomic
 
     void run(int id) {
         uint64_t seen = 0;
@@ -342,21 +157,35 @@ std::string widest_build() {
 }  // namespace
 
 player::player() : tt(new table) {}
-player::~player() { crew.reset(); }
-
-bool player::configure(int n, uint64_t hash_mb, const std::string& weights, std::string& error) {
-    pattern::weight_set w;
-    if (!pattern::load_weights(weights, w, error)) return false;
-    return configure(n, hash_mb, w, error);
+player::~player() {
+    crew.reset();
+    std::free(tt->words);
 }
 
-bool player::configure(int n, uint64_t hash_mb, const pattern::weight_set& w, std::string& error) {
-    eval.set_weights(w);
-    threads = std::max(n, 1);
+bool player::configure(int n, uint64_t hash_mb, const std::string& weights, std::string& error,
+                       const std::string& build) {
+    pattern::weight_set w;
+    if (!pattern::load_weights(weights, w, error)) return false;
+    return configure(n, hash_mb, w, error, build);
+}
+
+bool player::configure(int n, uint64_t hash_mb, const pattern::weight_set& w, std::string& error,
+                       const std::string& build) {
+    const std::string name = build.empty() ? widest_build() : build;
+    const core* chosen = core_named(name);
+    if (!chosen) {
+        error = "the strong player has no build " + name;
+        return false;
+    }
     if (hash_mb == 0 || hash_mb > (uint64_t(1) << 40)) {
         error = "cannot have a table of " + std::to_string(hash_mb) + " MB";
         return false;
     }
+    threads = std::max(n, 1);
+    // The solver refuses a build this processor cannot run, and says why.
+    if (!endgame.configure(threads, hash_mb, name, error)) return false;
+    core_ = chosen;
+    eval.set_weights(w);
     uint64_t buckets = 1;
     while (buckets * 2 * 64 <= hash_mb << 20) buckets *= 2;
     std::free(tt->words);
@@ -373,7 +202,6 @@ bool player::configure(int n, uint64_t hash_mb, const pattern::weight_set& w, st
     helpers* crew_now = crew.get();
     for (int k = 1; k < threads; k++)
         crew->threads.emplace_back([crew_now, k] { crew_now->run(k); });
-    if (!endgame.configure(threads, hash_mb, widest_build(), error)) return false;
     endgame.set_evaluation(pattern::evaluator::evaluate_at, &eval);
     return true;
 }
@@ -383,7 +211,7 @@ int player::evaluate(const solver::position& pos) const {
 }
 
 int player::search(const solver::position& pos, int depth, int& move, bool use_table) {
-    std::atomic<bool> stop(false);
+    const int stop = 0;
     worker w(*this, use_table ? tt.get() : nullptr, &stop);
     std::vector<int> moves = root_moves(pos.player, pos.opponent), values(moves.size());
     int v;
@@ -396,7 +224,7 @@ int player::search(const solver::position& pos, int depth, int& move, bool use_t
                    values);
         move = moves[0];
     }
-    last_nodes = w.nodes;
+    last_nodes = w.s.nodes;
     return v;
 }
 
@@ -410,11 +238,12 @@ int player::exact_from(double ms) const {
 
 choice player::midgame(const solver::position& pos, const limits& l, double until_ms) {
     const auto start = clock_type::now();
+    const int64_t deadline = deadline_after(until_ms);
     helpers& h = *crew;
     h.wait_idle();
     const int empties = 64 - bb::popcount(pos.player | pos.opponent);
     const int most = l.depth > 0 ? std::min(l.depth, 60) : 60;
-    h.stop.store(false);
+    __atomic_store_n(&h.stop, 0, __ATOMIC_RELAXED);
     struct finished {
         int depth = 0, value = 0, move = solver::NO_MOVE;
     };
@@ -423,11 +252,13 @@ choice player::midgame(const solver::position& pos, const limits& l, double unti
     auto done_lock = std::make_shared<std::mutex>();
     const std::vector<int> first_moves = root_moves(pos.player, pos.opponent);
     for (auto& w : h.workers) {
-        w->nodes = 0;
-        w->published.store(0);
-        w->halted = false;
-        w->timed = until_ms > 0;
-        w->deadline = start + std::chrono::microseconds(static_cast<int64_t>(until_ms * 1000));
+        w->s.nodes = 0;
+        w->s.published = 0;
+        w->s.halted = false;
+        w->s.timed = until_ms > 0;
+        w->s.deadline_ns = deadline;
+        w->s.selective = l.selective;
+        std::fill(std::begin(w->s.history), std::end(w->s.history), 0);
     }
     auto run = [&h, pos, most, empties, until_ms, start, first_moves, done, done_lock](int id) {
         worker& w = *h.workers[id];
@@ -439,15 +270,16 @@ choice player::midgame(const solver::position& pos, const limits& l, double unti
         // around the value of two plies less, whose leaves have the same side to move.
         int by_depth[62] = {};
         bool known[62] = {};
+        double began = ms_since(start), last_ms = 0, before_last_ms = 0;
         for (int depth = 1 + (id % 2); depth <= most; depth++) {
             bool aspire = depth >= 4 && known[depth - 2];
             int v = w.aspirated(pos.player, pos.opponent, depth, aspire ? by_depth[depth - 2] : 0,
                                 aspire, moves, values);
-            if (w.halted) {
+            if (w.s.halted) {
                 // The iteration's first move was searched to the end and another beat it: that
                 // one is better at this depth than the last iteration's choice.
                 std::lock_guard<std::mutex> hold(*done_lock);
-                if (id == 0 && w.better >= 0 && depth > done->depth) done->move = w.better;
+                if (id == 0 && w.s.better >= 0 && depth > done->depth) done->move = w.s.better;
                 break;
             }
             by_depth[depth] = v;
@@ -461,15 +293,25 @@ choice player::midgame(const solver::position& pos, const limits& l, double unti
                 }
             }
             if (depth >= empties) break;  // every line reaches the end
-            // An iteration takes some times the one before: none begins that cannot end.
-            if (id == 0 && until_ms > 0 && ms_since(start) > until_ms * 0.4) break;
-            if (h.stop.load()) break;
+            const double now = ms_since(start);
+            before_last_ms = last_ms;
+            last_ms = now - began;
+            began = now;
+            // An iteration takes some times the one before, about as many as the last took of
+            // the one before it. One that cannot end in the time still pays when its first
+            // move, about half its work, can: a later move that beats it is played.
+            if (id == 0 && until_ms > 0) {
+                double growth = before_last_ms > 0.05 ? last_ms / before_last_ms : 3;
+                growth = std::max(1.5, std::min(growth, 6.0));
+                if (now + ITERATION_FIRST_SHARE * growth * last_ms > until_ms) break;
+            }
+            if (__atomic_load_n(&h.stop, __ATOMIC_RELAXED)) break;
         }
-        w.published.store(w.nodes);
+        __atomic_store_n(&w.s.published, w.s.nodes, __ATOMIC_RELAXED);
     };
     if (h.threads.size() > 0) h.start(run);
     run(0);
-    h.stop.store(true);
+    __atomic_store_n(&h.stop, 1, __ATOMIC_RELAXED);
     choice c;
     {
         std::lock_guard<std::mutex> hold(*done_lock);
@@ -479,7 +321,7 @@ choice player::midgame(const solver::position& pos, const limits& l, double unti
     }
     if (c.move == solver::NO_MOVE) c.move = first_moves[0];
     c.how = c.depth >= empties ? mode::exact : mode::midgame;
-    for (auto& w : h.workers) c.nodes += w->published.load();
+    for (auto& w : h.workers) c.nodes += __atomic_load_n(&w->s.published, __ATOMIC_RELAXED);
     c.ms = ms_since(start);
     return c;
 }
@@ -573,10 +415,11 @@ std::vector<scored_move> player::hints(const solver::position& pos, const limits
     std::vector<scored_move> out;
     for (int x : moves) out.push_back({x, 0, 0, false});
     if (moves.empty()) return out;
-    std::atomic<bool> stop(false);
+    const int stop = 0;
     worker w(*this, tt.get(), &stop);
-    w.timed = l.move_ms > 0;
-    w.deadline = start + std::chrono::microseconds(static_cast<int64_t>(l.move_ms * 1000));
+    w.s.timed = l.move_ms > 0;
+    w.s.deadline_ns = deadline_after(l.move_ms);
+    w.s.selective = l.selective;
     const int most = l.depth > 0 ? std::min(l.depth, 60) : 60;
     // Every move with the whole window, so that each value is exact, one depth after another.
     for (int depth = 1; depth <= most; depth++) {
@@ -585,17 +428,17 @@ std::vector<scored_move> player::hints(const solver::position& pos, const limits
             uint64_t f = bb::flips(pos.player, pos.opponent, s.move);
             uint64_t np = pos.opponent & ~f, no = pos.player | f | bit(s.move);
             s.value = -w.pvs(np, no, depth - 1, -INFINITE, INFINITE);
-            if (w.halted) break;
+            if (w.s.halted) break;
             s.depth = depth;
             s.exact = depth >= empties;
         }
-        if (w.halted) break;
+        if (w.s.halted) break;
         out = now;
         if (depth >= empties || (l.move_ms > 0 && ms_since(start) > l.move_ms * 0.4)) break;
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const scored_move& a, const scored_move& b) { return a.value > b.value; });
-    last_nodes = w.nodes;
+    last_nodes = w.s.nodes;
     return out;
 }
 

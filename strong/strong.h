@@ -9,15 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core.h"
 #include "pattern_eval.h"
 #include "solver.h"
 
 namespace strong {
-
-// Values are in the evaluation's units, pattern::SCALE a disc, from the side to move's view;
-// a finished game is worth its disc difference (the empty squares to the winner) in them.
-constexpr int SCALE = pattern::SCALE;
-constexpr int INFINITE = 32000;
 
 enum class mode { midgame, wld, exact };
 
@@ -43,6 +39,7 @@ struct limits {
     double move_ms = 1000;  // 0: no time limit (then `depth` must be set)
     int depth = 0;          // the deepest midgame iteration, 0 for as deep as time allows
     bool solver = true;     // the endgame solver near the end
+    bool selective = true;  // the midgame search's selective cut (core.h)
 };
 
 struct table;
@@ -51,11 +48,17 @@ class player {
 public:
     player();
     ~player();
-    // Threads (1 or more), the table's size and the weights file; false with one line in
-    // `error` when the weights cannot be read or the tables cannot be had.
-    bool configure(int threads, uint64_t hash_mb, const std::string& weights, std::string& error);
+    // Threads (1 or more), the table's size, the weights file and the build of the search
+    // (bb::compiled_builds; empty for the widest this processor runs), the solver's too; false
+    // with one line in `error` when the weights cannot be read, the tables cannot be had or
+    // the build cannot run.
+    bool configure(int threads, uint64_t hash_mb, const std::string& weights, std::string& error,
+                   const std::string& build = "");
     // The same with weights already loaded (tests).
-    bool configure(int threads, uint64_t hash_mb, const pattern::weight_set& w, std::string& error);
+    bool configure(int threads, uint64_t hash_mb, const pattern::weight_set& w, std::string& error,
+                   const std::string& build = "");
+    // The build configure chose.
+    const char* build() const { return core_->name; }
 
     // The move to play in `pos` within `l`.
     choice choose(const solver::position& pos, const limits& l);
@@ -72,6 +75,7 @@ public:
 
 private:
     pattern::evaluator eval;
+    const core* core_ = &CORE_generic;
     std::unique_ptr<table> tt;
     solver::endgame_solver endgame;
     int threads = 1;

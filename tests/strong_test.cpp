@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bitboard.h"
+#include "builds.h"
 
 namespace {
 
@@ -129,6 +131,16 @@ TEST(StrongSearch, ATableOfEveryDepthLeavesEachDepthsValue) {
     }
 }
 
+// A fixed-depth move of the selective search on one thread, the endgame solver left out.
+strong::choice selective_choice(strong::player& p, const solver::position& pos, int depth) {
+    strong::limits l;
+    l.move_ms = 0;
+    l.depth = depth;
+    l.solver = false;
+    l.selective = true;
+    return p.choose(pos, l);
+}
+
 TEST(StrongSearch, SearchesToTheEndMeetTheSolver) {
     strong::player p;
     fresh_player(p, 1);
@@ -148,8 +160,107 @@ TEST(StrongSearch, SearchesToTheEndMeetTheSolver) {
             EXPECT_EQ(p.search(pos, empties(pos) + extra, move), r.value * SCALE);
         solver::position child = solver::after_move(pos, move);
         EXPECT_EQ(-s.solve(child, false).value, r.value) << "move " << solver::move_name(move);
+        // The selective search too: no cut where every line ends.
+        strong::choice c = selective_choice(p, pos, empties(pos));
+        EXPECT_EQ(c.how, strong::mode::exact);
+        EXPECT_EQ(c.value, r.value * SCALE);
         checked++;
     }
+}
+
+TEST(StrongSearch, EveryBuildFindsTheSameValuesMovesAndNodes) {
+    // Each build this processor runs against the plain one: the same tree, node for node,
+    // with the table and without (a leaf valued otherwise would change the tree).
+    struct build_case {
+        int plies;
+        unsigned seed;
+        int depth;
+    };
+    const build_case cases[] = {{4, 31, 6}, {16, 32, 7}, {28, 33, 6}, {40, 34, 5}, {50, 35, 8}};
+    std::string error;
+    int builds = 0;
+    for (const bb::compiled_build& b : bb::compiled_builds()) {
+        if (!b.runs || std::string(b.name) == "generic") continue;
+        builds++;
+        // Both tables start empty and see the same searches.
+        strong::player plain, wide;
+        ASSERT_TRUE(plain.configure(1, 4, weights(), error, "generic")) << error;
+        EXPECT_STREQ(plain.build(), "generic");
+        ASSERT_TRUE(wide.configure(1, 4, weights(), error, b.name)) << error;
+        EXPECT_STREQ(wide.build(), b.name);
+        for (const build_case& c : cases) {
+            solver::position pos = random_position(c.plies, c.seed);
+            SCOPED_TRACE(std::string(b.name) + " " + solver::squares_of(pos));
+            for (bool table : {false, true}) {
+                int plain_move, wide_move;
+                int plain_value = plain.search(pos, c.depth, plain_move, table);
+                uint64_t plain_nodes = plain.nodes();
+                EXPECT_EQ(wide.search(pos, c.depth, wide_move, table), plain_value);
+                EXPECT_EQ(wide_move, plain_move);
+                EXPECT_EQ(wide.nodes(), plain_nodes);
+            }
+        }
+    }
+    if (builds == 0) GTEST_SKIP() << "this processor runs the plain build alone";
+}
+
+TEST(StrongPlayer, RefusesABuildThatIsNotCompiledIn) {
+    strong::player p;
+    std::string error;
+    EXPECT_FALSE(p.configure(1, 4, weights(), error, "sse9"));
+    EXPECT_EQ(error, "the strong player has no build sse9");
+}
+
+TEST(StrongSearch, TheSelectiveCutLeavesTheExactSearchAlone) {
+    // The selective search fills the table with its bounds first; the exact search that
+    // follows on the same table still meets plain negamax, though the selective values
+    // differ from it: bounds taken from the table would show.
+    const fixed_case cases[] = {{10, 41, 6}, {20, 42, 7}, {30, 43, 6}, {36, 44, 7},
+                                {44, 45, 7}, {14, 46, 7}, {26, 47, 6}, {40, 48, 6}};
+    pattern::evaluator e(weights());
+    strong::player p;
+    fresh_player(p, 1);
+    int differ = 0;
+    for (const fixed_case& c : cases) {
+        solver::position pos = random_position(c.plies, c.seed);
+        SCOPED_TRACE(solver::squares_of(pos) + " depth " + std::to_string(c.depth));
+        const int selective = selective_choice(p, pos, c.depth).value;
+        const int expected = negamax(e, pos.player, pos.opponent, c.depth);
+        int move;
+        EXPECT_EQ(p.search(pos, c.depth, move), expected);
+        differ += selective != expected;
+    }
+    EXPECT_GT(differ, 0) << "the cut changed no value: the test shows nothing";
+}
+
+TEST(StrongSearch, TheSelectiveCutKeepsNearTheExactValueOnTheTrainedWeights) {
+    // The cut is fitted to the trained evaluation: on it, at a fixed depth, the selective
+    // value stays near the exact one, rarely far, for well under half the nodes. (At a
+    // margin of one spread it was 1.0 disc off on average here, one position over 4.)
+    pattern::weight_set trained;
+    std::string error;
+    ASSERT_TRUE(pattern::load_weights(COMMITTED_WEIGHTS, trained, error)) << error;
+    strong::player selective, exact;
+    ASSERT_TRUE(selective.configure(1, 16, trained, error)) << error;
+    ASSERT_TRUE(exact.configure(1, 16, trained, error)) << error;
+    const int positions = 20, depth = 8;
+    double off = 0;
+    int far = 0;
+    uint64_t selective_nodes = 0, exact_nodes = 0;
+    for (int k = 0; k < positions; k++) {
+        solver::position pos = random_position(10 + k * 2, 70 + static_cast<unsigned>(k));
+        if (!solver::legal_moves(pos)) continue;
+        strong::choice c = selective_choice(selective, pos, depth);
+        int move;
+        int value = exact.search(pos, depth, move);
+        selective_nodes += c.nodes;
+        exact_nodes += exact.nodes();
+        off += std::abs(c.value - value) / double(SCALE);
+        far += std::abs(c.value - value) > 4 * SCALE;
+    }
+    EXPECT_LT(off / positions, 1.5);
+    EXPECT_LE(far, positions / 10);
+    EXPECT_LT(selective_nodes, exact_nodes / 2);
 }
 
 TEST(StrongSearch, PassesAndFinishedGames) {
@@ -190,6 +301,7 @@ TEST(StrongPlayer, OneThreadAndManyFindOneValueAtAFixedDepth) {
     strong::limits l;
     l.move_ms = 0;  // no clock: the depth alone
     l.solver = false;
+    l.selective = false;  // the exact search, whose value no order of the threads changes
     for (unsigned seed : {31u, 32u, 33u}) {
         solver::position pos = random_position(10 + 8 * static_cast<int>(seed % 3), seed);
         SCOPED_TRACE(solver::squares_of(pos));
