@@ -83,7 +83,8 @@ check "without weights" "move a2 value 38" "$(cut -d' ' -f1-4 <<<"$bare")"
 check "the line without weights" yes "$(grep -q '^kaltora-engine: endgame without the weights (.*): slower$' "$tmp/bare-err" && echo yes || echo no)"
 given=$("$tmp/bin/$(basename "$tool")" endgame --threads 2 --weights "$tree/pattern/patterns.kpw" "$ffo40" 2>"$tmp/given-err" | head -1)
 check "with --weights" "move a2 value 38" "$(cut -d' ' -f1-4 <<<"$given")"
-check "nothing on stderr with --weights" "" "$(cat "$tmp/given-err")"
+# (a slow machine may show the progress lines of a position past a second, nothing else)
+check "nothing but progress on stderr with --weights" "" "$(grep -v ': position 1: value .* so far, nodes ' "$tmp/given-err")"
 
 # Ctrl-C: the solve stops soon, says where, and the status tells it was interrupted.
 ffo45=$(sed -n '8p' "$data/ffo40-45.txt" | cut -d' ' -f1,2)
