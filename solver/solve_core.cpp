@@ -386,19 +386,23 @@ inline int rough_value(uint64_t p, uint64_t o, uint64_t pm) {
            8 * (corner_stability(p) - corner_stability(o));
 }
 
-int rough_search(worker& w, uint64_t p, uint64_t o, int depth, int alpha, int beta) {
+// A shallow alpha-beta search for ordering: `leaf` values the positions `depth` plies on, and a
+// finished game counts `finish` a disc, past any value of a leaf.
+template <class Leaf>
+int shallow_search(worker& w, uint64_t p, uint64_t o, int depth, int alpha, int beta, int finish,
+                   const Leaf& leaf) {
     w.nodes++;
     uint64_t moves = mobility(p, o);
-    if (depth == 0) return rough_value(p, o, moves);
+    if (depth == 0) return leaf(p, o, moves);
     if (!moves) {
-        if (!mobility(o, p)) return 16 * final_score(w, p, o);  // past any rough value
-        return -rough_search(w, o, p, depth, -beta, -alpha);
+        if (!mobility(o, p)) return finish * final_score(w, p, o);
+        return -shallow_search(w, o, p, depth, -beta, -alpha, finish, leaf);
     }
-    int best = -100000;
+    int best = -EVAL_INF;
     for (; moves; moves &= moves - 1) {
         int x = __builtin_ctzll(moves);
         uint64_t f = flips(p, o, x);
-        int v = -rough_search(w, o & ~f, p | f | bit(x), depth - 1, -beta, -alpha);
+        int v = -shallow_search(w, o & ~f, p | f | bit(x), depth - 1, -beta, -alpha, finish, leaf);
         if (v > best) {
             best = v;
             if (v > alpha) alpha = v;
@@ -408,28 +412,16 @@ int rough_search(worker& w, uint64_t p, uint64_t o, int depth, int alpha, int be
     return best;
 }
 
-// The same with the caller's evaluation at the leaves, alpha-beta; a finished game counts past
-// any evaluation.
-int eval_search(worker& w, uint64_t p, uint64_t o, int depth, int alpha, int beta) {
-    w.nodes++;
-    if (depth == 0) return w.eval(w.eval_context, p, o);
-    uint64_t moves = mobility(p, o);
-    if (!moves) {
-        if (!mobility(o, p)) return EVAL_FINAL * final_score(w, p, o);
-        return -eval_search(w, o, p, depth, -beta, -alpha);
-    }
-    int best = -EVAL_INF;
-    for (; moves; moves &= moves - 1) {
-        int x = __builtin_ctzll(moves);
-        uint64_t f = flips(p, o, x);
-        int v = -eval_search(w, o & ~f, p | f | bit(x), depth - 1, -beta, -alpha);
-        if (v > best) {
-            best = v;
-            if (v > alpha) alpha = v;
-            if (v >= beta) break;
-        }
-    }
-    return best;
+int rough_search(worker& w, uint64_t p, uint64_t o, int depth) {
+    return shallow_search(w, p, o, depth, -100000, 100000, 16, rough_value);
+}
+
+// The same with the caller's evaluation at the leaves.
+int eval_search(worker& w, uint64_t p, uint64_t o, int depth) {
+    return shallow_search(w, p, o, depth, -EVAL_INF, EVAL_INF, EVAL_FINAL,
+                          [&w](uint64_t own, uint64_t other, uint64_t) {
+                              return w.eval(w.eval_context, own, other);
+                          });
 }
 
 int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
@@ -483,11 +475,11 @@ int deep(worker& w, uint64_t p, uint64_t o, int alpha, int n, int* move_out) {
             listed_move& e = list[k];
             if (e.key >= 1 << 28) continue;
             const uint64_t np = o & ~e.flipped, no = p | e.flipped | bit(e.square);
-            int v = -rough_search(w, np, no, depth, -100000, 100000);
+            int v = -rough_search(w, np, no, depth);
             v = v < -500 ? -500 : v > 500 ? 500 : v;  // below the keys of a reply-less move
             e.key += v * (1 << 18);
             if (eval_plies >= 0) {
-                int ev = -eval_search(w, np, no, eval_plies, -EVAL_INF, EVAL_INF);
+                int ev = -eval_search(w, np, no, eval_plies);
                 e.key += (ev < -EVAL_CLAMP  ? -EVAL_CLAMP
                           : ev > EVAL_CLAMP ? EVAL_CLAMP
                                             : ev) *
