@@ -2,32 +2,11 @@
 
 #include <algorithm>
 
+#include "bitboard.h"
+
 namespace {
 
-constexpr uint64_t NOT_A = 0xfefefefefefefefeULL;  // what a step towards column h may reach
-constexpr uint64_t NOT_H = 0x7f7f7f7f7f7f7f7fULL;
 constexpr int32_t INF = 1 << 28;
-
-uint64_t step(uint64_t b, int dir) {
-    switch (dir) {
-        case 0:
-            return (b << 1) & NOT_A;
-        case 1:
-            return (b >> 1) & NOT_H;
-        case 2:
-            return b << 8;
-        case 3:
-            return b >> 8;
-        case 4:
-            return (b << 9) & NOT_A;
-        case 5:
-            return (b >> 9) & NOT_H;
-        case 6:
-            return (b << 7) & NOT_H;
-        default:
-            return (b >> 7) & NOT_A;
-    }
-}
 
 struct child {
     int square;
@@ -38,15 +17,9 @@ struct child {
 }  // namespace
 
 uint64_t flips(uint64_t own, uint64_t other, int square) {
-    const uint64_t from = 1ULL << square;
-    if ((own | other) & from) return 0;
-    uint64_t turned = 0;
-    for (int dir = 0; dir < 8; dir++) {
-        uint64_t run = 0, x = step(from, dir);
-        while (x & other) run |= x, x = step(x, dir);
-        if (x & own) turned |= run;
-    }
-    return turned;
+    // the primitive of the searches, which expects an empty square
+    if ((own | other) >> square & 1) return 0;
+    return bb::flips(own, other, square);
 }
 
 int final_score(uint64_t own, uint64_t other) {
